@@ -1,0 +1,27 @@
+#include "app/AppWindow.h"
+
+#include "app/MainWindow.h"
+#include "app/Program.h"
+#include "resources/resource.h"
+
+double DisplayScale = 1.0;
+
+AppWindow::AppWindow(LaunchMode mode) : launchMode(mode) {
+  HDC screen = GetDC(nullptr);
+  DisplayScale = GetDeviceCaps(screen, LOGPIXELSX) / 96.0;
+  ReleaseDC(nullptr, screen);
+}
+
+AppWindow::~AppWindow() {
+  if (mainWindow && IsWindow(mainWindow)) DestroyWindow(mainWindow);
+}
+
+HWND AppWindow::Create() {
+  HINSTANCE const instance = ProgramInstance();
+  HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(IDD_MAIN), MAKEINTRESOURCEW(5));
+  HGLOBAL loaded = resource ? LoadResource(instance, resource) : nullptr;
+  auto const* dialogTemplate = static_cast<DLGTEMPLATE const*>(loaded ? LockResource(loaded) : nullptr);
+  if (!dialogTemplate) return nullptr;
+  return CreateDialogIndirectParamW(instance, dialogTemplate, nullptr, MainWindowProc,
+                                    reinterpret_cast<LPARAM>(this));
+}

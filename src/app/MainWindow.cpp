@@ -1,0 +1,121 @@
+// The main window: the editor that the user sees and the program's hidden hub.
+#include "app/MainWindow.h"
+
+#include <commctrl.h>
+
+#include "app/AppWindow.h"
+#include "app/Program.h"
+#include "device/Device.h"
+#include "editor/EditorCommands.h"
+#include "menu/MenuEngine.h"
+#include "resources/resource.h"
+#include "ui/DialogBase.h"
+#include "ui/Text.h"
+
+namespace {
+
+AppWindow* theApp = nullptr;
+WNDPROC treeViewProc = nullptr;
+
+// The tree view's own procedure: it wants every key, so the dialog manager keeps none.
+LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
+  return CallWindowProcW(treeViewProc, window, message, wParam, lParam);
+}
+
+void OverrideEditorKeys(HWND menuBar) {
+  for (UINT key : {VK_ESCAPE, VK_F6, VK_F7}) SendMessageW(menuBar, device::kMenuBarOverrideKey, key, device::kOverrideNotifyBoth);
+}
+
+BOOL OnInitDialog(HWND window, LPARAM lParam) {
+  theApp = reinterpret_cast<AppWindow*>(lParam);
+  MakeFullScreen(window);
+  theApp->mainWindow = window;
+  if (HWND menuBar = device::CreateMenuBar(window, IDR_MAIN_MENU, ProgramInstance())) OverrideEditorKeys(menuBar);
+  wchar_t title[kTextCapacity] = {};
+  LoadText(title, IDS_APP_TITLE);
+  SetWindowTextW(window, title);
+  theApp->treeView = GetDlgItem(window, IDC_TREE);
+  theApp->engine = std::make_unique<MenuEngine>(window, theApp->treeView);
+  treeViewProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(theApp->treeView, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TreeViewProc)));
+  // The full-screen size arrived before the tree view was known.
+  LayoutTree();
+  return TRUE;
+}
+
+BOOL OnActivate(HWND window, WPARAM wParam) {
+  if (LOWORD(wParam) == WA_ACTIVE) SetFocus(theApp->treeView);
+  SetWindowLongPtrW(window, DWLP_MSGRESULT, 0);
+  return TRUE;
+}
+
+BOOL OnNotify(LPARAM lParam) {
+  auto const* header = reinterpret_cast<NMHDR const*>(lParam);
+  if (header->idFrom != IDC_TREE) return TRUE;
+  if (header->code == TVN_DELETEITEMW) DestroyDeletedItemData(*reinterpret_cast<NMTREEVIEWW const*>(lParam));
+  return FALSE;
+}
+
+BOOL OnDestroy() {
+  PostQuitMessage(0);
+  return TRUE;
+}
+
+}  // namespace
+
+AppWindow* TheApp() { return theApp; }
+
+INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) return OnInitDialog(window, lParam);
+  if (!theApp) return FALSE;
+  switch (message) {
+    case WM_DESTROY: return OnDestroy();
+    case WM_SIZE: LayoutTree(); return TRUE;
+    case WM_SETTINGCHANGE: LayoutTree(); return TRUE;
+    case WM_ACTIVATE: return OnActivate(window, wParam);
+    case WM_CLOSE: ExitProgram(); return TRUE;
+    case WM_NOTIFY: return OnNotify(lParam);
+    case WM_COMMAND: return OnEditorCommand(LOWORD(wParam));
+    case UM_LAUNCH: return HandleLaunch(static_cast<int>(wParam));
+    default: return FALSE;
+  }
+}
+
+void LayoutTree() {
+  if (!theApp || !theApp->treeView || !theApp->mainWindow) return;
+  RECT client;
+  GetClientRect(theApp->mainWindow, &client);
+  MoveWindow(theApp->treeView, client.left + 2, client.top + 2, client.right - client.left - 4,
+             client.bottom - client.top - 4, FALSE);
+}
+
+void ExitProgram() {
+  HWND const window = theApp->mainWindow;
+  ShowWindow(window, SW_HIDE);
+  theApp->engine.reset();
+  DestroyWindow(window);
+}
+
+BOOL HandleLaunch(int mode) {
+  HWND const window = theApp->mainWindow;
+  switch (mode) {
+    case kLaunchEditor: {
+      HWND top = CurrentTopWindow();
+      HWND front = (top && top != window) ? top : window;
+      ShowWindow(window, SW_RESTORE);
+      ShowWindow(window, SW_SHOW);
+      SetForegroundWindow(front);
+      SetWindowPos(front, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      break;
+    }
+    case kLaunchRightMenu:
+    case kLaunchSilent:
+    case kLaunchLeftMenu:
+      ShowWindow(window, SW_MINIMIZE);
+      ShowWindow(window, SW_HIDE);
+      break;
+    default: break;
+  }
+  return TRUE;
+}

@@ -1,0 +1,54 @@
+// The phone's own services, as the program uses them, on desktop Win32.
+//
+// On the phone these come from the Smartphone shell; here each is rebuilt from what
+// the program expects of it. Nothing in this header comes from the phone's SDK.
+#pragma once
+
+#include <windows.h>
+
+namespace device {
+
+// Soft-key menu bar. The menu bar takes over a key with this message
+// (wParam the virtual key, lParam the override flags in both halves).
+UINT const kMenuBarOverrideKey = WM_USER + 403;
+// Override flags: the key no longer acts by default, and the dialog is told with WM_HOTKEY.
+UINT const kOverrideNoDefault = 0x0001;
+UINT const kOverrideNotify = 0x0002;
+LPARAM const kOverrideNotifyBoth = MAKELPARAM(kOverrideNoDefault | kOverrideNotify,
+                                              kOverrideNoDefault | kOverrideNotify);
+
+// Shell-side request to a menu bar: press soft key wParam (0 left, 1 right).
+UINT const kMenuBarPressSoftKey = WM_APP + 0x3A1;
+
+// Creates the soft-key bar of `parent` from RCDATA `barId` (and menu `barId` for its
+// drop-downs) in `instance`. Returns the bar window, or null when the resource is missing.
+HWND CreateMenuBar(HWND parent, UINT barId, HINSTANCE instance);
+// The bar of a dialog, or null.
+HWND MenuBarOf(HWND dialog);
+// Height of a soft-key bar in pixels.
+int MenuBarHeight();
+
+// Sizes a dialog to the whole screen above the soft-key bar.
+void InitDialogFullScreen(HWND dialog);
+// Hands the Back key (a WM_HOTKEY for key 27) to the focused control: an edit loses one character.
+void SendBackToFocusWindow(UINT message, WPARAM wParam, LPARAM lParam);
+
+// The phone's dialog class is "Dialog"; desktop Win32 names its own "#32770".
+bool RegisterDialogClass(HINSTANCE instance);
+wchar_t const kDialogClass[] = L"Dialog";
+
+// "\" is the root of the phone's file system: the drive that holds the program.
+void EnterPhoneFileSystem();
+
+// Phone special folders (Start Menu 11, Startup 7) as phone paths, without a drive.
+int const kFolderStartMenu = 11;
+int const kFolderStartup = 7;
+bool GetSpecialFolderPath(HWND owner, wchar_t* buffer, int folder, bool create);
+
+// The phone's registry paths start with "\"; desktop Win32 refuses it.
+wchar_t const* RegistryPath(wchar_t const* path);
+
+// Loads a .bmp file as a device-independent bitmap; null when it cannot be read.
+HBITMAP LoadDIBitmap(wchar_t const* path);
+
+}  // namespace device

@@ -1,0 +1,257 @@
+// The soft-key menu bar and the per-thread keyboard hook that feeds it.
+#include "device/MenuBar.h"
+
+#include <commctrl.h>
+
+#include "device/Device.h"
+
+namespace device {
+namespace {
+
+wchar_t const kBarClass[] = L"PhoneMenuBar";
+wchar_t const kBarProperty[] = L"PhoneMenuBar";
+UINT const kModKeyUp = 0x1000;
+UINT const kStyleDropDown = 0x08;
+
+// One keyboard hook per UI thread, while that thread has menu bars.
+thread_local HHOOK keyHook = nullptr;
+thread_local int barsOnThread = 0;
+
+LRESULT CALLBACK KeyHookProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    bool const release = (lParam & 0x80000000) != 0;
+    bool const repeat = !release && (lParam & 0x40000000) != 0;
+    HWND bar = MenuBarOf(GetActiveWindow());
+    MenuBar* menuBar = bar ? MenuBar::FromWindow(bar) : nullptr;
+    if (menuBar && menuBar->HandleKey(static_cast<UINT>(wParam), release, repeat)) return 1;
+  }
+  return CallNextHookEx(keyHook, code, wParam, lParam);
+}
+
+bool RegisterBarClass(HINSTANCE instance) {
+  WNDCLASSW existing = {};
+  if (GetClassInfoW(instance, kBarClass, &existing)) return true;
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = kBarClass;
+  return RegisterClassW(&wc) != 0;
+}
+
+}  // namespace
+
+int MenuBarHeight() {
+  HDC screen = GetDC(nullptr);
+  int const dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return MulDiv(24, dpi, 96);
+}
+
+HWND CreateMenuBar(HWND parent, UINT barId, HINSTANCE instance) {
+  return MenuBar::Create(parent, barId, instance);
+}
+
+HWND MenuBarOf(HWND dialog) {
+  return dialog ? static_cast<HWND>(GetPropW(dialog, kBarProperty)) : nullptr;
+}
+
+HWND MenuBar::Create(HWND dialog, UINT barId, HINSTANCE instance) {
+  if (!IsWindow(dialog) || MenuBarOf(dialog)) return nullptr;
+  HINSTANCE const self = reinterpret_cast<HINSTANCE>(GetModuleHandleW(nullptr));
+  if (!RegisterBarClass(self)) return nullptr;
+  auto* bar = new MenuBar(dialog, nullptr);
+  if (!bar->Load(barId, instance)) {
+    delete bar;
+    return nullptr;
+  }
+  int const width = GetSystemMetrics(SM_CXSCREEN);
+  int const height = MenuBarHeight();
+  HWND window = CreateWindowExW(WS_EX_NOACTIVATE, kBarClass, L"", WS_POPUP, 0,
+                                GetSystemMetrics(SM_CYSCREEN) - height, width, height, dialog,
+                                nullptr, self, nullptr);
+  if (!window) {
+    delete bar;
+    return nullptr;
+  }
+  bar->window_ = window;
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar));
+  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MenuBar::WindowProc));
+  SetPropW(dialog, kBarProperty, window);
+  SetWindowSubclass(dialog, &MenuBar::DialogSubclass, reinterpret_cast<UINT_PTR>(bar), 0);
+  if (barsOnThread++ == 0)
+    keyHook = SetWindowsHookExW(WH_KEYBOARD, KeyHookProc, nullptr, GetCurrentThreadId());
+  bar->FollowDialog();
+  return window;
+}
+
+MenuBar* MenuBar::FromWindow(HWND bar) {
+  wchar_t className[32] = {};
+  if (!bar || !GetClassNameW(bar, className, 32) || lstrcmpW(className, kBarClass) != 0)
+    return nullptr;
+  return reinterpret_cast<MenuBar*>(GetWindowLongPtrW(bar, GWLP_USERDATA));
+}
+
+MenuBar::~MenuBar() {
+  if (menu_) DestroyMenu(menu_);
+}
+
+bool MenuBar::Load(UINT barId, HINSTANCE instance) {
+  HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(barId), MAKEINTRESOURCEW(10));
+  if (!resource) return false;
+  HGLOBAL loaded = LoadResource(instance, resource);
+  auto const* words = static_cast<WORD const*>(LockResource(loaded));
+  DWORD const size = SizeofResource(instance, resource) / sizeof(WORD);
+  if (!words || size < 2) return false;
+  UINT const menuId = words[0];
+  int const count = words[1];
+  if (count > 2 || size < 2u + 7u * count) return false;
+  for (int i = 0; i < count; ++i) {
+    WORD const* entry = words + 2 + 7 * i;  // image, command, state, style, string, data, submenu
+    Button& button = buttons_[i];
+    button.command = entry[1];
+    button.dropDown = (entry[3] & kStyleDropDown) != 0;
+    button.submenu = button.dropDown ? entry[6] : -1;
+    LoadStringW(instance, entry[4], button.label, 64);
+  }
+  buttonCount_ = count;
+  for (int i = 0; i < count; ++i) {
+    if (buttons_[i].dropDown && !menu_) menu_ = LoadMenuW(instance, MAKEINTRESOURCEW(menuId));
+  }
+  return true;
+}
+
+bool MenuBar::HandleKey(UINT vk, bool release, bool repeat) {
+  if (pressed_ >= 0) {
+    // A drop-down is open: its soft key closes it, every other key belongs to the menu.
+    if ((vk == VK_F1 || vk == VK_F2) && !release) EndMenu();
+    return vk == VK_F1 || vk == VK_F2;
+  }
+  for (int i = 0; i < overrideCount_; ++i) {
+    if (overrides_[i].vk == vk && (overrides_[i].flags & kOverrideNotify)) {
+      PostMessageW(dialog_, WM_HOTKEY, vk, MAKELPARAM(release ? kModKeyUp : 0, vk));
+      return true;
+    }
+  }
+  if (vk == VK_F1 || vk == VK_F2) {
+    if (!release && !repeat) PostMessageW(window_, kMenuBarPressSoftKey, vk == VK_F1 ? 0 : 1, 0);
+    return true;
+  }
+  return false;
+}
+
+void MenuBar::OnOverrideKey(UINT vk, UINT flags) {
+  for (int i = 0; i < overrideCount_; ++i) {
+    if (overrides_[i].vk == vk) {
+      overrides_[i].flags = flags;
+      return;
+    }
+  }
+  if (overrideCount_ < 8) overrides_[overrideCount_++] = {vk, flags};
+}
+
+void MenuBar::Press(int index) {
+  if (index < 0 || index >= buttonCount_ || pressed_ >= 0) return;
+  Button const& button = buttons_[index];
+  if (!button.dropDown) {
+    PostMessageW(dialog_, WM_COMMAND, MAKEWPARAM(button.command, 0), 0);
+    return;
+  }
+  HMENU submenu = menu_ ? GetSubMenu(menu_, button.submenu) : nullptr;
+  if (!submenu) return;
+  RECT bar = {};
+  GetWindowRect(window_, &bar);
+  pressed_ = index;
+  InvalidateRect(window_, nullptr, FALSE);
+  UINT const align = index == 0 ? TPM_LEFTALIGN : TPM_RIGHTALIGN;
+  TrackPopupMenuEx(submenu, align | TPM_BOTTOMALIGN, index == 0 ? bar.left : bar.right, bar.top,
+                   dialog_, nullptr);
+  pressed_ = -1;
+  if (IsWindow(window_)) InvalidateRect(window_, nullptr, FALSE);
+}
+
+void MenuBar::FollowDialog() {
+  bool const shown = IsWindowVisible(dialog_) && !IsIconic(dialog_);
+  if (shown == (IsWindowVisible(window_) != FALSE)) return;
+  ShowWindow(window_, shown ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+void MenuBar::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window_, &ps);
+  RECT client;
+  GetClientRect(window_, &client);
+  HBRUSH background = CreateSolidBrush(RGB(32, 48, 80));
+  FillRect(dc, &client, background);
+  DeleteObject(background);
+  HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  for (int i = 0; i < buttonCount_; ++i) {
+    RECT half = client;
+    if (i == 0) half.right = client.right / 2;
+    else half.left = client.right / 2;
+    if (pressed_ == i) {
+      HBRUSH lit = CreateSolidBrush(RGB(64, 96, 160));
+      FillRect(dc, &half, lit);
+      DeleteObject(lit);
+    }
+    InflateRect(&half, -6, 0);
+    SetTextColor(dc, RGB(255, 255, 255));
+    DrawTextW(dc, buttons_[i].label, -1, &half,
+              DT_SINGLELINE | DT_VCENTER | (i == 0 ? DT_LEFT : DT_RIGHT) | DT_NOPREFIX);
+  }
+  SelectObject(dc, oldFont);
+  EndPaint(window_, &ps);
+}
+
+LRESULT CALLBACK MenuBar::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* bar = reinterpret_cast<MenuBar*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!bar) return DefWindowProcW(window, message, wParam, lParam);
+  switch (message) {
+    case WM_PAINT: bar->OnPaint(); return 0;
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_LBUTTONUP: {
+      RECT client;
+      GetClientRect(window, &client);
+      bar->Press(static_cast<short>(LOWORD(lParam)) < client.right / 2 ? 0 : 1);
+      return 0;
+    }
+    case kMenuBarOverrideKey: bar->OnOverrideKey(static_cast<UINT>(wParam), LOWORD(lParam)); return TRUE;
+    case kMenuBarPressSoftKey: bar->Press(static_cast<int>(wParam)); return 0;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(bar->dialog_, &MenuBar::DialogSubclass, reinterpret_cast<UINT_PTR>(bar));
+      if (GetPropW(bar->dialog_, kBarProperty) == window) RemovePropW(bar->dialog_, kBarProperty);
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      delete bar;
+      if (--barsOnThread == 0 && keyHook) {
+        UnhookWindowsHookEx(keyHook);
+        keyHook = nullptr;
+      }
+      return DefWindowProcW(window, message, wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+LRESULT CALLBACK MenuBar::DialogSubclass(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR id, DWORD_PTR) {
+  auto* bar = reinterpret_cast<MenuBar*>(id);
+  switch (message) {
+    case WM_WINDOWPOSCHANGED:
+    case WM_SHOWWINDOW:
+    case WM_SIZE: {
+      LRESULT const result = DefSubclassProc(dialog, message, wParam, lParam);
+      bar->FollowDialog();
+      return result;
+    }
+    case WM_DESTROY: {
+      HWND window = bar->window_;
+      LRESULT const result = DefSubclassProc(dialog, message, wParam, lParam);
+      if (IsWindow(window)) DestroyWindow(window);
+      return result;
+    }
+    default: return DefSubclassProc(dialog, message, wParam, lParam);
+  }
+}
+
+}  // namespace device

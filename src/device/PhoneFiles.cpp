@@ -1,0 +1,50 @@
+// The phone's file system, special folders, registry paths and bitmap files.
+#include "device/Device.h"
+
+#include <shlobj.h>
+#include <wchar.h>
+
+namespace device {
+
+void EnterPhoneFileSystem() {
+  wchar_t path[MAX_PATH] = {};
+  if (GetModuleFileNameW(nullptr, path, MAX_PATH) == 0) return;
+  // "X:\..." keeps "X:\"; a UNC path keeps its share root.
+  wchar_t root[MAX_PATH] = {};
+  if (path[0] && path[1] == L':') {
+    root[0] = path[0];
+    root[1] = L':';
+    root[2] = L'\\';
+  } else {
+    return;
+  }
+  SetCurrentDirectoryW(root);
+}
+
+bool GetSpecialFolderPath(HWND, wchar_t* buffer, int folder, bool create) {
+  wchar_t const* path = nullptr;
+  switch (folder) {
+    case kFolderStartMenu: path = L"\\Windows\\Start Menu"; break;
+    case kFolderStartup: path = L"\\Windows\\StartUp"; break;
+    default: return false;
+  }
+  lstrcpynW(buffer, path, MAX_PATH);
+  if (create) {
+    CreateDirectoryW(L"\\Windows", nullptr);
+    CreateDirectoryW(path, nullptr);
+  }
+  DWORD attributes = GetFileAttributesW(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+wchar_t const* RegistryPath(wchar_t const* path) {
+  while (path && *path == L'\\') ++path;
+  return path;
+}
+
+HBITMAP LoadDIBitmap(wchar_t const* path) {
+  return static_cast<HBITMAP>(
+      LoadImageW(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+}
+
+}  // namespace device

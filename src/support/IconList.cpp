@@ -1,0 +1,64 @@
+#include "support/IconList.h"
+
+#include <shellapi.h>
+#include <wchar.h>
+
+#include "app/Program.h"
+#include "device/Device.h"
+#include "menu/BuiltinItems.h"
+#include "popup/ScaleBitmapGrid.h"
+
+IconList::IconList()
+    : list_(ImageList_Create(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                             ILC_MASK | ILC_COLOR24, 16, 4)) {
+  FillBase();
+}
+
+IconList::~IconList() {
+  if (list_) ImageList_Destroy(list_);
+}
+
+void IconList::FillBase() {
+  wchar_t path[MAX_PATH] = {};
+  ProgramFolder(path, true);
+  lstrcatW(path, L"pdeck.bmp");
+  HBITMAP strip = device::LoadDIBitmap(path);
+  if (strip) {
+    ScaleBitmapGrid(strip, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), kFixedIconCount, 1);
+    ImageList_AddMasked(list_, strip, RGB(255, 255, 255));
+    DeleteObject(strip);
+  }
+  SHFILEINFOW info = {};
+  if (SHGetFileInfoW(L"\\", 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) && info.hIcon) {
+    ImageList_ReplaceIcon(list_, kIconFolder, info.hIcon);
+    DestroyIcon(info.hIcon);
+  }
+}
+
+int IconList::IconFor(wchar_t const* path) {
+  if (!path || !path[0]) return kIconItem;
+  if (path[0] == L'|') {
+    BuiltinItem const* builtin = FindBuiltin(path[1]);
+    return builtin ? builtin->icon : kIconItem;
+  }
+  size_t const length = wcslen(path);
+  if (length > 4 && _wcsicmp(path + length - 4, L".btr") == 0) return kIconBatch;
+  SHFILEINFOW info = {};
+  if (!SHGetFileInfoW(path, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) || !info.hIcon)
+    return kIconItem;
+  int index;
+  {
+    // The index handed back must be the picture this call appended, whichever thread asks.
+    std::lock_guard<std::mutex> hold(appendLock_);
+    index = ImageList_GetImageCount(list_);
+    if (ImageList_ReplaceIcon(list_, -1, info.hIcon) < 0) index = kIconItem;
+  }
+  DestroyIcon(info.hIcon);
+  return index;
+}
+
+void IconList::Reset() {
+  std::lock_guard<std::mutex> hold(appendLock_);
+  ImageList_Remove(list_, -1);
+  FillBase();
+}

@@ -1,0 +1,39 @@
+// The small-icon image list behind the editor's tree and the file picker: a fixed strip of
+// twelve pictures from "pdeck.bmp", then one appended shell icon per lookup.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <mutex>
+
+// Fixed pictures of the strip.
+int const kIconItem = 0;
+int const kIconFolder = 1;
+int const kIconUp = 2;
+int const kIconRoot = 3;
+int const kIconSeparator = 4;
+int const kIconBatch = 10;
+int const kIconBatchFile = 11;
+int const kFixedIconCount = 12;
+
+class IconList {
+ public:
+  IconList();
+  IconList(IconList const&) = delete;
+  IconList& operator=(IconList const&) = delete;
+  virtual ~IconList();
+
+  // The picture index for a path: fixed pictures for built-ins and batch files, otherwise
+  // the shell's small icon appended to the list (0 when the shell has none).
+  int IconFor(wchar_t const* path);
+  // Removes every picture and loads the strip again.
+  void Reset();
+  HIMAGELIST Handle() const { return list_; }
+
+ private:
+  void FillBase();
+
+  HIMAGELIST list_;
+  std::mutex appendLock_;
+};

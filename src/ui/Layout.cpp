@@ -1,0 +1,31 @@
+#include "ui/Layout.h"
+
+#include <commctrl.h>
+
+namespace {
+
+// The control's rectangle with its top-left corner in the dialog's client coordinates.
+RECT ClientPlacement(HWND control, HWND dialog) {
+  RECT rect = {};
+  GetWindowRect(control, &rect);
+  POINT topLeft = {rect.left, rect.top};
+  ScreenToClient(dialog, &topLeft);
+  return {topLeft.x, topLeft.y, topLeft.x + (rect.right - rect.left), topLeft.y + (rect.bottom - rect.top)};
+}
+
+}  // namespace
+
+void StretchToRightEdge(HWND control, HWND dialog, int clientWidth, int margin) {
+  RECT const r = ClientPlacement(control, dialog);
+  MoveWindow(control, r.left, r.top, clientWidth - r.left - margin, r.bottom - r.top, TRUE);
+}
+
+void AlignToRightEdge(HWND control, HWND dialog, int clientWidth, int margin) {
+  RECT const r = ClientPlacement(control, dialog);
+  int const width = r.right - r.left;
+  MoveWindow(control, clientWidth - margin - width, r.top, width, r.bottom - r.top, TRUE);
+}
+
+int GetSelectedListIndex(HWND listView) {
+  return static_cast<int>(SendMessageW(listView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}

@@ -1,0 +1,44 @@
+// Drives the real program inside the emulated phone: starts it, finds its windows,
+// presses the phone's keys and waits for what a person would see.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace phone {
+
+// The installed program on the phone's drive.
+std::wstring ProgramPath();
+std::wstring ProgramFolder();
+
+// One started copy of the program; a copy still running when this goes away is ended.
+class Program {
+ public:
+  Program() = default;
+  Program(Program const&) = delete;
+  Program& operator=(Program const&) = delete;
+  ~Program();
+
+  bool Start(wchar_t const* arguments);
+  // The exit code, or STILL_ACTIVE when it has not ended within `milliseconds`.
+  DWORD WaitForExit(DWORD milliseconds);
+  bool Running() const;
+
+ private:
+  PROCESS_INFORMATION process_ = {};
+};
+
+// Polls `condition` every 20 ms until it holds or `milliseconds` pass.
+bool WaitUntil(std::function<bool()> const& condition, DWORD milliseconds = 10000);
+
+// The editor's main window, or null.
+HWND FindEditor();
+// A top-level window of `className` owned by `owner`, or null.
+HWND FindOwnedWindow(HWND owner, wchar_t const* className);
+
+// Presses and releases a key as the keypad does.
+void PressKey(WORD vk, DWORD holdMilliseconds = 40);
+
+}  // namespace phone

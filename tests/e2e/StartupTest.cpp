@@ -1,0 +1,92 @@
+// Starting the program in the phone: the editor, the single instance, and the exit.
+#include <gtest/gtest.h>
+
+#include "Phone.h"
+
+using phone::FindEditor;
+using phone::WaitUntil;
+
+namespace {
+
+// The editor window fills the screen above its soft-key bar, which sits at the bottom.
+void ExpectEditorOnScreen(HWND editor) {
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(editor) != FALSE; }));
+  HWND tree = GetDlgItem(editor, 1007);
+  ASSERT_NE(nullptr, tree);
+  wchar_t className[32] = {};
+  GetClassNameW(tree, className, 32);
+  EXPECT_STREQ(L"SysTreeView32", className);
+  EXPECT_TRUE(IsWindowVisible(tree));
+
+  HWND bar = phone::FindOwnedWindow(editor, L"PhoneMenuBar");
+  ASSERT_NE(nullptr, bar);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(bar) != FALSE; }));
+  RECT editorRect, barRect;
+  GetWindowRect(editor, &editorRect);
+  GetWindowRect(bar, &barRect);
+  EXPECT_EQ(0, editorRect.left);
+  EXPECT_EQ(0, editorRect.top);
+  EXPECT_EQ(240, editorRect.right);
+  EXPECT_EQ(320, barRect.bottom);
+  EXPECT_EQ(barRect.top, editorRect.bottom);
+}
+
+class Startup : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    // Leave no copy behind for the next test.
+    if (HWND editor = FindEditor()) PostMessageW(editor, WM_CLOSE, 0, 0);
+    first.WaitForExit(5000);
+  }
+  phone::Program first;
+};
+
+}  // namespace
+
+TEST_F(Startup, PlainStartShowsTheEditorWithItsTreeAndSoftKeys) {
+  ASSERT_TRUE(first.Start(L""));
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr; }));
+  ExpectEditorOnScreen(editor);
+}
+
+TEST_F(Startup, SecondStartHandsItsModeToTheRunningCopyAndEnds) {
+  ASSERT_TRUE(first.Start(L"-startup"));
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr; }));
+  Sleep(300);
+  EXPECT_FALSE(IsWindowVisible(editor)) << "a silent start keeps the editor hidden";
+
+  phone::Program second;
+  ASSERT_TRUE(second.Start(L""));
+  EXPECT_EQ(0u, second.WaitForExit(5000)) << "the second copy ends at once";
+  ExpectEditorOnScreen(editor);
+  EXPECT_TRUE(first.Running());
+
+  phone::Program third;
+  ASSERT_TRUE(third.Start(L"-STARTUP"));
+  EXPECT_EQ(0u, third.WaitForExit(5000));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor); })) << "a forwarded silent start hides the editor";
+}
+
+TEST_F(Startup, ExitFromTheFileMenuEndsTheProgramCleanly) {
+  ASSERT_TRUE(first.Start(L""));
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && IsWindowVisible(editor); }));
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+
+  // Left soft key opens "File"; its last entry is "Exit".
+  phone::PressKey(VK_F1);
+  ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"#32768", nullptr) != nullptr; })) << "the File menu opens";
+  phone::PressKey(VK_UP);
+  phone::PressKey(VK_RETURN);
+  EXPECT_EQ(0u, first.WaitForExit(5000));
+  EXPECT_EQ(nullptr, FindEditor());
+
+  // The single-instance lock went with it: a new start is a first instance again.
+  phone::Program again;
+  ASSERT_TRUE(again.Start(L""));
+  EXPECT_TRUE(WaitUntil([] { return FindEditor() != nullptr; }));
+  PostMessageW(FindEditor(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(0u, again.WaitForExit(5000));
+}
