@@ -1,0 +1,269 @@
+// The dialog frame on real dialogs: soft keys, the Back key, the top window, the helpers.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestWindows.h"
+#include "resources/resource.h"
+#include "ui/DialogBase.h"
+#include "ui/Layout.h"
+#include "ui/Text.h"
+
+namespace {
+
+UINT const kTestDialog = 61001;
+UINT const kTestList = 61000;
+UINT const kEdit = 100;
+
+// Presses a key from another thread, once `window` is the foreground window.
+void PressWhenInFront(HWND window, std::vector<WORD> keys) {
+  std::thread([window, keys] {
+    for (int i = 0; i < 200 && GetForegroundWindow() != window; ++i) Sleep(10);
+    for (WORD vk : keys) {
+      INPUT input = {};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = vk;
+      SendInput(1, &input, sizeof(input));
+      Sleep(30);
+      input.ki.dwFlags = KEYEVENTF_KEYUP;
+      SendInput(1, &input, sizeof(input));
+      Sleep(60);
+    }
+  }).detach();
+}
+
+template <UINT MenuBar>
+class Probe : public ModalDialog<Probe<MenuBar>> {
+ public:
+  static UINT const kTemplate = kTestDialog;
+  static UINT const kMenuBar = MenuBar;
+
+  std::function<void(Probe&)> onInit;
+  std::function<void(Probe&)> onApp;  // runs for a posted WM_APP
+  std::vector<UINT> commands;
+  std::wstring editAtRelease;
+  std::vector<LPARAM> hotKeys;
+  int menuPopups = 0;
+  HWND topWindowSeen = nullptr;
+
+  void Finish(INT_PTR result) { this->Close(this->Window(), result); }
+
+ protected:
+  BOOL OnInit() override {
+    topWindowSeen = CurrentTopWindow();
+    SetForegroundWindow(this->Window());
+    if (onInit) onInit(*this);
+    return TRUE;
+  }
+  BOOL OnCommand(UINT id) override {
+    if (id == kEdit) return FALSE;  // the edit's own notifications
+    commands.push_back(id);
+    if (id == IDM_OK || id == IDM_EXIT) Finish(1);
+    if (id == IDM_CANCEL) Finish(2);
+    return TRUE;
+  }
+  BOOL OnHotKey(WPARAM wParam, LPARAM lParam) override {
+    hotKeys.push_back(lParam);
+    BOOL const handled = ModalDialog<Probe<MenuBar>>::OnHotKey(wParam, lParam);
+    if (LOWORD(lParam) & 0x1000) {  // the Back key's release ends the probe
+      wchar_t text[32] = {};
+      GetDlgItemTextW(this->Window(), kEdit, text, 32);
+      editAtRelease = text;
+      Finish(3);
+    }
+    return handled;
+  }
+  BOOL OnMessage(UINT message, WPARAM, LPARAM) override {
+    if (message == WM_INITMENUPOPUP) ++menuPopups;
+    if (message == WM_APP && onApp) onApp(*this);
+    return FALSE;
+  }
+};
+
+using OkCancelProbe = Probe<IDR_OK_CANCEL_BAR>;
+
+struct MissingTemplate : ModalDialog<MissingTemplate> {
+  static UINT const kTemplate = 59999;
+  static UINT const kMenuBar = IDR_OK_CANCEL_BAR;
+};
+using EditorBarProbe = Probe<IDR_MAIN_MENU>;
+
+class Dialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    owner = testing_windows::CreateOwner();
+    SetCurrentTopWindow(nullptr);
+  }
+  void TearDown() override { DestroyWindow(owner); }
+  HWND owner = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Dialogs, SoftKeysCloseWithOkAndCancel) {
+  struct Case {
+    WORD key;
+    INT_PTR result;
+    UINT command;
+  } const cases[] = {{VK_F1, 1, IDM_OK}, {VK_F2, 2, IDM_CANCEL}};
+  for (Case const& c : cases) {
+    OkCancelProbe probe;
+    probe.onInit = [&](OkCancelProbe& p) { PressWhenInFront(p.Window(), {c.key}); };
+    EXPECT_EQ(c.result, probe.DoModal(owner));
+    EXPECT_EQ(std::vector<UINT>{c.command}, probe.commands);
+  }
+}
+
+TEST_F(Dialogs, DropDownSoftKeyOpensItsMenuForTheDialogAndSendsTheChoice) {
+  EditorBarProbe probe;
+  // Left soft key: "File"; Up from nothing selects its last entry, "Exit".
+  probe.onInit = [&](EditorBarProbe& p) { PressWhenInFront(p.Window(), {VK_F1, VK_UP, VK_RETURN}); };
+  EXPECT_EQ(1, probe.DoModal(owner));
+  EXPECT_EQ(1, probe.menuPopups);
+  EXPECT_EQ(std::vector<UINT>{IDM_EXIT}, probe.commands);
+}
+
+TEST_F(Dialogs, BackKeyArrivesAsAHotKeyForPressAndReleaseAndErasesOneCharacter) {
+  OkCancelProbe probe;
+  // After initialisation, when the dialog manager has given the edit its focus.
+  probe.onInit = [&](OkCancelProbe& p) { PostMessageW(p.Window(), WM_APP, 0, 0); };
+  probe.onApp = [&](OkCancelProbe& p) {
+    HWND edit = GetDlgItem(p.Window(), kEdit);
+    SetWindowTextW(edit, L"12345");
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 5, 5);
+    PressWhenInFront(p.Window(), {VK_ESCAPE});
+  };
+  EXPECT_EQ(3, probe.DoModal(owner)) << "Back must not cancel the dialog";
+  ASSERT_EQ(2u, probe.hotKeys.size());
+  EXPECT_EQ(MAKELPARAM(0, VK_ESCAPE), probe.hotKeys[0]);
+  EXPECT_EQ(MAKELPARAM(0x1000, VK_ESCAPE), probe.hotKeys[1]);
+  EXPECT_EQ(L"1234", probe.editAtRelease);
+}
+
+TEST_F(Dialogs, TopWindowFollowsNestedDialogsAndUnwinds) {
+  OkCancelProbe outer;
+  HWND outerWindow = nullptr, innerWindow = nullptr, insideInner = nullptr, afterInner = nullptr;
+  outer.onInit = [&](OkCancelProbe& o) {
+    outerWindow = o.Window();
+    PostMessageW(o.Window(), WM_APP, 0, 0);
+  };
+  // The inner dialog runs from the outer one's message loop, as a picker runs from a dialog.
+  outer.onApp = [&](OkCancelProbe& o) {
+    Probe<IDR_ABOUT_BAR> inner;
+    inner.onInit = [&](Probe<IDR_ABOUT_BAR>& i) {
+      innerWindow = i.Window();
+      insideInner = CurrentTopWindow();
+      i.Finish(1);
+    };
+    EXPECT_EQ(1, inner.DoModal(o.Window()));
+    afterInner = CurrentTopWindow();
+    o.Finish(1);
+  };
+  EXPECT_EQ(1, outer.DoModal(owner));
+  EXPECT_EQ(outerWindow, outer.topWindowSeen);
+  ASSERT_NE(nullptr, innerWindow);
+  EXPECT_EQ(innerWindow, insideInner);
+  EXPECT_EQ(outerWindow, afterInner);
+  EXPECT_EQ(owner, CurrentTopWindow());
+}
+
+TEST_F(Dialogs, MissingTemplateIsRefusedWithMinusOne) {
+  MissingTemplate missing;
+  EXPECT_EQ(-1, missing.DoModal(owner));
+  EXPECT_EQ(nullptr, CurrentTopWindow());
+}
+
+TEST_F(Dialogs, DialogWithoutItsMenuBarRunsAndLeavesTheTopWindowAlone) {
+  Probe<59998> probe;
+  SetCurrentTopWindow(owner);
+  probe.onInit = [&](Probe<59998>& p) {
+    EXPECT_EQ(nullptr, p.MenuBarWindow());
+    p.Finish(2);
+  };
+  EXPECT_EQ(2, probe.DoModal(owner));
+  EXPECT_EQ(owner, CurrentTopWindow());
+}
+
+TEST(Text, BarsSplitAStringIntoSeveralAndMissingStringsAreEmpty) {
+  wchar_t buffer[kTextCapacity] = {};
+  LoadText(buffer, kTestList);
+  EXPECT_STREQ(L"first", buffer);
+  EXPECT_STREQ(L"second", buffer + 6);
+  EXPECT_STREQ(L"third", buffer + 13);
+  wchar_t title[kTextCapacity] = {};
+  LoadText(title, IDS_APP_TITLE);
+  EXPECT_STREQ(L"Popdeck", title);
+  wchar_t none[kTextCapacity] = {};
+  LoadText(none, 59997);
+  EXPECT_STREQ(L"", none);
+}
+
+TEST(Text, ShowMessageWithoutTitleNumberHasAnEmptyTitle) {
+  std::wstring title = L"unset", text;
+  std::thread closer([&] {
+    HWND box = nullptr;
+    for (int i = 0; i < 300 && !box; ++i) {
+      Sleep(10);
+      box = FindWindowW(L"#32770", nullptr);
+    }
+    if (!box) return;
+    wchar_t buffer[64] = {};
+    GetWindowTextW(box, buffer, 64);
+    title = buffer;
+    HWND label = FindWindowExW(box, nullptr, L"Static", nullptr);
+    while (label && GetWindowTextLengthW(label) == 0) label = FindWindowExW(box, label, L"Static", nullptr);
+    if (label) {
+      GetWindowTextW(label, buffer, 64);
+      text = buffer;
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(IDOK, ShowMessage(nullptr, IDS_LEFT_MENU, 0));
+  closer.join();
+  EXPECT_EQ(L"", title);
+  EXPECT_EQ(L"Left Menu", text);
+}
+
+TEST(Layout, ControlsMoveTheirRightEdgeToTheMargin) {
+  HWND owner = testing_windows::CreateOwner();
+  HWND edit = CreateWindowExW(0, L"Edit", L"", WS_CHILD, 10, 20, 50, 12, owner, nullptr, nullptr, nullptr);
+  HWND button = CreateWindowExW(0, L"Button", L"", WS_CHILD, 30, 40, 17, 14, owner, nullptr, nullptr, nullptr);
+  auto placement = [&](HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, owner, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  StretchToRightEdge(edit, owner, 200, 5);
+  RECT r = placement(edit);
+  EXPECT_EQ(10, r.left);
+  EXPECT_EQ(20, r.top);
+  EXPECT_EQ(195, r.right);
+  EXPECT_EQ(12, r.bottom - r.top);
+  AlignToRightEdge(button, owner, 200, 5);
+  r = placement(button);
+  EXPECT_EQ(195 - 17, r.left);
+  EXPECT_EQ(40, r.top);
+  EXPECT_EQ(195, r.right);
+  EXPECT_EQ(14, r.bottom - r.top);
+  DestroyWindow(owner);
+}
+
+TEST(Layout, SelectedListRow) {
+  HWND owner = testing_windows::CreateOwner();
+  HWND list = testing_windows::CreateListView(owner, 4);
+  EXPECT_EQ(-1, GetSelectedListIndex(list));
+  LVITEMW state = {};
+  state.stateMask = LVIS_SELECTED;
+  state.state = LVIS_SELECTED;
+  SendMessageW(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state));
+  EXPECT_EQ(2, GetSelectedListIndex(list));
+  DestroyWindow(owner);
+}

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "TestWindows.h"
+#include "menu/MenuEngine.h"
+#include "menu/MenuItem.h"
+
+namespace {
+
+// A menu item that counts its destructions.
+class CountedItem : public MenuItem {
+ public:
+  explicit CountedItem(int itemKind = kShortcut) : MenuItem(L"c", L"t", L"p", itemKind) {}
+  ~CountedItem() override { ++destroyed; }
+  static int destroyed;
+};
+int CountedItem::destroyed = 0;
+
+class MenuTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CountedItem::destroyed = 0;
+    owner = testing_windows::CreateOwner();
+    tree = testing_windows::CreateTreeView(owner);
+    engine = new MenuEngine(owner, tree);
+  }
+  void TearDown() override {
+    delete engine;
+    DestroyWindow(owner);
+  }
+  HTREEITEM Insert(HTREEITEM parent, MenuItem* item) {
+    TVINSERTSTRUCTW insert = {};
+    insert.hParent = parent ? parent : TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+    insert.item.pszText = const_cast<wchar_t*>(item->Caption().c_str());
+    insert.item.lParam = reinterpret_cast<LPARAM>(item);
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  }
+  HWND owner = nullptr;
+  HWND tree = nullptr;
+  MenuEngine* engine = nullptr;
+};
+
+}  // namespace
+
+TEST(MenuItem, NullTextsBecomeEmptyStrings) {
+  MenuItem item(nullptr, nullptr, nullptr, kPopup);
+  EXPECT_TRUE(item.Caption().empty());
+  EXPECT_TRUE(item.Target().empty());
+  EXPECT_TRUE(item.Parameters().empty());
+  EXPECT_EQ(0, item.flags);
+  EXPECT_EQ(nullptr, item.popup);
+  item.SetCaption(L"Games");
+  item.SetTarget(nullptr);
+  EXPECT_EQ(L"Games", item.Caption());
+  EXPECT_TRUE(item.Target().empty());
+}
+
+TEST(MenuItem, MenuFlagsFollowTheKind) {
+  EXPECT_EQ(static_cast<UINT>(MF_STRING), MenuItem(L"", L"", L"", kShortcut).MenuFlagsForKind());
+  EXPECT_EQ(static_cast<UINT>(MF_POPUP), MenuItem(L"", L"", L"", kPopup).MenuFlagsForKind());
+  EXPECT_EQ(static_cast<UINT>(MF_SEPARATOR), MenuItem(L"", L"", L"", kSeparator).MenuFlagsForKind());
+  EXPECT_EQ(static_cast<UINT>(MF_STRING), MenuItem(L"", L"", L"", 7).MenuFlagsForKind());
+}
+
+TEST(MenuItem, DestroySubmenuFreesABuiltPopupAndMakesTheItemAShortcut) {
+  MenuItem built(L"p", L"", L"", kPopup);
+  built.popup = CreatePopupMenu();
+  HMENU const handle = built.popup;
+  built.DestroySubmenu();
+  EXPECT_FALSE(IsMenu(handle));
+  EXPECT_EQ(nullptr, built.popup);
+  EXPECT_EQ(kShortcut, built.kind);
+
+  MenuItem empty(L"p", L"", L"", kPopup);
+  empty.DestroySubmenu();
+  EXPECT_EQ(kPopup, empty.kind) << "a popup never built keeps its kind";
+}
+
+TEST_F(MenuTree, EngineGivesTheTreeItsIcons) {
+  EXPECT_EQ(engine->Icons().Handle(),
+            reinterpret_cast<HIMAGELIST>(SendMessageW(tree, TVM_GETIMAGELIST, TVSIL_NORMAL, 0)));
+}
+
+TEST_F(MenuTree, DeletingAMenuDestroysEachOfItsItemsOnceAndSparesTheOtherMenu) {
+  auto* rightRoot = new CountedItem(kPopup);
+  engine->roots[kRightMenu] = Insert(nullptr, rightRoot);
+  HTREEITEM popup = Insert(engine->roots[kRightMenu], new CountedItem(kPopup));
+  Insert(popup, new CountedItem);
+  Insert(popup, new CountedItem);
+  Insert(engine->roots[kRightMenu], new CountedItem(kSeparator));
+  auto* leftItem = new CountedItem;
+  engine->roots[kLeftMenu] = Insert(nullptr, new CountedItem(kPopup));
+  HTREEITEM left = Insert(engine->roots[kLeftMenu], leftItem);
+
+  EXPECT_EQ(rightRoot, engine->ItemOf(engine->roots[kRightMenu]));
+  engine->DeleteMenuTree(kRightMenu);
+  EXPECT_EQ(5, CountedItem::destroyed);
+  EXPECT_EQ(leftItem, engine->ItemOf(left));
+
+  delete engine;
+  engine = nullptr;
+  EXPECT_EQ(7, CountedItem::destroyed) << "the engine takes the left menu with it";
+}
+
+TEST_F(MenuTree, AnItemWhoseDataWasClearedSurvivesItsTreeItem) {
+  engine->roots[kRightMenu] = Insert(nullptr, new CountedItem(kPopup));
+  auto* moved = new CountedItem;
+  HTREEITEM old = Insert(engine->roots[kRightMenu], moved);
+
+  // Moving re-creates the tree item elsewhere and clears the old one's data first.
+  HTREEITEM copy = Insert(engine->roots[kRightMenu], moved);
+  TVITEMW clear = {};
+  clear.mask = TVIF_PARAM;
+  clear.hItem = old;
+  clear.lParam = 0;
+  SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&clear));
+  SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(old));
+
+  EXPECT_EQ(0, CountedItem::destroyed);
+  EXPECT_EQ(moved, engine->ItemOf(copy));
+  EXPECT_EQ(nullptr, engine->ItemOf(nullptr));
+}

@@ -1,0 +1,65 @@
+#include "TestWindows.h"
+
+#include "menu/MenuEngine.h"
+
+namespace testing_windows {
+namespace {
+
+LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    auto const* header = reinterpret_cast<NMHDR const*>(lParam);
+    if (header->code == TVN_DELETEITEMW) DestroyDeletedItemData(*reinterpret_cast<NMTREEVIEWW const*>(lParam));
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+HWND CreateOwner() {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = OwnerProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"PopdeckTestOwner";
+    RegisterClassW(&wc);
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    registered = true;
+  }
+  return CreateWindowExW(0, L"PopdeckTestOwner", L"owner", WS_OVERLAPPEDWINDOW, 0, 0, 240, 300, nullptr, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
+HWND CreateTreeView(HWND parent) {
+  return CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES, 0, 0, 200, 200,
+                         parent, reinterpret_cast<HMENU>(1007), GetModuleHandleW(nullptr), nullptr);
+}
+
+HWND CreateListView(HWND parent, int rows) {
+  HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, 0, 0, 200,
+                              200, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  LVCOLUMNW column = {};
+  column.mask = LVCF_WIDTH;
+  column.cx = 100;
+  SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  for (int i = 0; i < rows; ++i) {
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = i;
+    item.pszText = const_cast<wchar_t*>(L"row");
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  return list;
+}
+
+void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+}  // namespace testing_windows
