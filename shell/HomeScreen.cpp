@@ -2,54 +2,65 @@
 
 #include <stdio.h>
 
+#include "support/Gdi.h"
+
 namespace shell {
 namespace {
 
 int const kBarHeight = 24;
+
+void DrawBackground(HDC dc, RECT const& client) {
+  TRIVERTEX band[2] = {{0, 0, 0x1800, 0x3000, 0x6000, 0},
+                       {client.right, client.bottom, 0x5800, 0x9000, 0xC800, 0}};
+  GRADIENT_RECT whole = {0, 1};
+  GradientFill(dc, band, 2, &whole, 1, GRADIENT_FILL_RECT_V);
+}
+
+void DrawClock(HDC dc, RECT const& client) {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  wchar_t text[64];
+  {
+    Font big(CreateFontW(-36, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, L"Tahoma"));
+    ScopedSelect select(dc, big.Get());
+    swprintf(text, 64, L"%02u:%02u", now.wHour, now.wMinute);
+    RECT clock = {0, 40, client.right, 90};
+    DrawTextW(dc, text, -1, &clock, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+  }
+  ScopedSelect font(dc, GetStockObject(DEFAULT_GUI_FONT));
+  GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &now, nullptr, text, 64);
+  RECT date = {0, 92, client.right, 112};
+  DrawTextW(dc, text, -1, &date, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+}
+
+void DrawSoftKeys(HDC dc, RECT const& client) {
+  RECT bar = {0, client.bottom - kBarHeight, client.right, client.bottom};
+  FillSolid(dc, bar, RGB(32, 48, 80));
+  ScopedSelect font(dc, GetStockObject(DEFAULT_GUI_FONT));
+  RECT left = bar, right = bar;
+  left.left += 6;
+  right.right -= 6;
+  DrawTextW(dc, L"Start", -1, &left, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+  DrawTextW(dc, L"Contacts", -1, &right, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
+}
 
 void PaintHomeScreen(HWND window) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
   RECT client;
   GetClientRect(window, &client);
-
-  TRIVERTEX band[2] = {{0, 0, 0x1800, 0x3000, 0x6000, 0},
-                       {client.right, client.bottom, 0x5800, 0x9000, 0xC800, 0}};
-  GRADIENT_RECT whole = {0, 1};
-  GradientFill(dc, band, 2, &whole, 1, GRADIENT_FILL_RECT_V);
-
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(255, 255, 255));
-  HFONT big = CreateFontW(-36, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, L"Tahoma");
-  HGDIOBJ old = SelectObject(dc, big);
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  wchar_t text[64];
-  swprintf(text, 64, L"%02u:%02u", now.wHour, now.wMinute);
-  RECT clock = {0, 40, client.right, 90};
-  DrawTextW(dc, text, -1, &clock, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
-  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  DeleteObject(big);
-  GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &now, nullptr, text, 64);
-  RECT date = {0, 92, client.right, 112};
-  DrawTextW(dc, text, -1, &date, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
-
-  RECT bar = {0, client.bottom - kBarHeight, client.right, client.bottom};
-  HBRUSH barBrush = CreateSolidBrush(RGB(32, 48, 80));
-  FillRect(dc, &bar, barBrush);
-  DeleteObject(barBrush);
-  RECT left = bar, right = bar;
-  left.left += 6;
-  right.right -= 6;
-  DrawTextW(dc, L"Start", -1, &left, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
-  DrawTextW(dc, L"Contacts", -1, &right, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
-  SelectObject(dc, old);
+  DrawBackground(dc, client);
+  DrawClock(dc, client);
+  DrawSoftKeys(dc, client);
   EndPaint(window, &ps);
 }
 
 LRESULT CALLBACK HomeScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: PaintHomeScreen(window); return 0;
+    case WM_TIMER: InvalidateRect(window, nullptr, FALSE); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_CLOSE: return 0;  // the Home screen stays while the phone is on
     case WM_DESTROY: PostQuitMessage(0); return 0;
@@ -69,6 +80,7 @@ HWND CreateHomeScreen(HINSTANCE instance) {
   HWND window = CreateWindowExW(0, kHomeScreenClass, L"Desktop", WS_POPUP | WS_VISIBLE, 0, 0,
                                 GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
                                 nullptr, instance, nullptr);
+  if (window) SetTimer(window, 1, 10000, nullptr);  // keeps the clock current
   return window;
 }
 

@@ -3,13 +3,13 @@
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "resources/resource.h"
+#include "support/Gdi.h"
 
 double DisplayScale = 1.0;
 
 AppWindow::AppWindow(LaunchMode mode) : launchMode(mode) {
-  HDC screen = GetDC(nullptr);
-  DisplayScale = GetDeviceCaps(screen, LOGPIXELSX) / 96.0;
-  ReleaseDC(nullptr, screen);
+  ScreenDC screen;
+  DisplayScale = GetDeviceCaps(screen.Get(), LOGPIXELSX) / 96.0;
 }
 
 AppWindow::~AppWindow() {

@@ -57,6 +57,13 @@ BOOL OnNotify(LPARAM lParam) {
   return FALSE;
 }
 
+// Minimising a hidden window would show it for a moment on the desktop: only a shown
+// editor is minimised before it hides.
+void HideEditor(HWND window) {
+  if (IsWindowVisible(window)) ShowWindow(window, SW_MINIMIZE);
+  ShowWindow(window, SW_HIDE);
+}
+
 BOOL OnDestroy() {
   PostQuitMessage(0);
   return TRUE;
@@ -112,8 +119,7 @@ BOOL HandleLaunch(int mode) {
     case kLaunchRightMenu:
     case kLaunchSilent:
     case kLaunchLeftMenu:
-      ShowWindow(window, SW_MINIMIZE);
-      ShowWindow(window, SW_HIDE);
+      HideEditor(window);
       break;
     default: break;
   }

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "device/Device.h"
+#include "support/Gdi.h"
 
 namespace device {
 namespace {
@@ -42,10 +43,8 @@ bool RegisterBarClass(HINSTANCE instance) {
 }  // namespace
 
 int MenuBarHeight() {
-  HDC screen = GetDC(nullptr);
-  int const dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return MulDiv(24, dpi, 96);
+  ScreenDC screen;
+  return MulDiv(24, GetDeviceCaps(screen.Get(), LOGPIXELSY), 96);
 }
 
 HWND CreateMenuBar(HWND parent, UINT barId, HINSTANCE instance) {
@@ -181,27 +180,21 @@ void MenuBar::OnPaint() {
   HDC dc = BeginPaint(window_, &ps);
   RECT client;
   GetClientRect(window_, &client);
-  HBRUSH background = CreateSolidBrush(RGB(32, 48, 80));
-  FillRect(dc, &client, background);
-  DeleteObject(background);
-  HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  HGDIOBJ oldFont = SelectObject(dc, font);
-  SetBkMode(dc, TRANSPARENT);
-  for (int i = 0; i < buttonCount_; ++i) {
-    RECT half = client;
-    if (i == 0) half.right = client.right / 2;
-    else half.left = client.right / 2;
-    if (pressed_ == i) {
-      HBRUSH lit = CreateSolidBrush(RGB(64, 96, 160));
-      FillRect(dc, &half, lit);
-      DeleteObject(lit);
-    }
-    InflateRect(&half, -6, 0);
+  FillSolid(dc, client, RGB(32, 48, 80));
+  {
+    ScopedSelect font(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
-    DrawTextW(dc, buttons_[i].label, -1, &half,
-              DT_SINGLELINE | DT_VCENTER | (i == 0 ? DT_LEFT : DT_RIGHT) | DT_NOPREFIX);
+    for (int i = 0; i < buttonCount_; ++i) {
+      RECT half = client;
+      if (i == 0) half.right = client.right / 2;
+      else half.left = client.right / 2;
+      if (pressed_ == i) FillSolid(dc, half, RGB(64, 96, 160));
+      InflateRect(&half, -6, 0);
+      DrawTextW(dc, buttons_[i].label, -1, &half,
+                DT_SINGLELINE | DT_VCENTER | (i == 0 ? DT_LEFT : DT_RIGHT) | DT_NOPREFIX);
+    }
   }
-  SelectObject(dc, oldFont);
   EndPaint(window_, &ps);
 }
 

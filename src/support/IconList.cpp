@@ -7,6 +7,7 @@
 #include "device/Device.h"
 #include "menu/BuiltinItems.h"
 #include "popup/ScaleBitmapGrid.h"
+#include "support/Gdi.h"
 
 IconList::IconList()
     : list_(ImageList_Create(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
@@ -22,11 +23,10 @@ void IconList::FillBase() {
   wchar_t path[MAX_PATH] = {};
   ProgramFolder(path, true);
   lstrcatW(path, L"pdeck.bmp");
-  HBITMAP strip = device::LoadDIBitmap(path);
-  if (strip) {
+  if (HBITMAP strip = device::LoadDIBitmap(path)) {
     ScaleBitmapGrid(strip, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), kFixedIconCount, 1);
-    ImageList_AddMasked(list_, strip, RGB(255, 255, 255));
-    DeleteObject(strip);
+    Bitmap owned(strip);
+    ImageList_AddMasked(list_, owned.Get(), RGB(255, 255, 255));
   }
   SHFILEINFOW info = {};
   if (SHGetFileInfoW(L"\\", 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) && info.hIcon) {

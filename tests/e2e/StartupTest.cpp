@@ -50,6 +50,18 @@ TEST_F(Startup, PlainStartShowsTheEditorWithItsTreeAndSoftKeys) {
   ExpectEditorOnScreen(editor);
 }
 
+TEST_F(Startup, MenuStartsNeverShowTheEditor) {
+  for (wchar_t const* option : {L"-showmenu", L"-showmenul", L"-startup"}) {
+    phone::Program program;
+    ASSERT_TRUE(program.Start(option));
+    HWND editor = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr; })) << option;
+    EXPECT_FALSE(WaitUntil([&] { return IsWindowVisible(editor) != FALSE; }, 800)) << option;
+    PostMessageW(editor, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, program.WaitForExit(5000)) << option;
+  }
+}
+
 TEST_F(Startup, SecondStartHandsItsModeToTheRunningCopyAndEnds) {
   ASSERT_TRUE(first.Start(L"-startup"));
   HWND editor = nullptr;
