@@ -7,7 +7,11 @@
 #include "app/Program.h"
 #include "device/Device.h"
 #include "editor/EditorCommands.h"
+#include "app/Workers.h"
+#include "menu/IconRefresh.h"
+#include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
+#include "menu/MenuFile.h"
 #include "resources/resource.h"
 #include "ui/DialogBase.h"
 #include "ui/Text.h"
@@ -17,9 +21,39 @@ namespace {
 AppWindow* theApp = nullptr;
 WNDPROC treeViewProc = nullptr;
 
-// The tree view's own procedure: it wants every key, so the dialog manager keeps none.
+// The editor's keypad keys on the tree; true when the key was used.
+bool OnTreeKey(WPARAM key) {
+  MenuEngine& engine = *theApp->engine;
+  switch (key) {
+    case VK_RETURN: EditSelected(engine); return true;
+    case VK_LEFT: ExpandOrCollapse(engine, false); return true;
+    case VK_RIGHT: ExpandOrCollapse(engine, true); return true;
+    case '2': MoveUp(engine); return true;
+    case '4': CutSelected(engine); return true;
+    case '6': PasteOnSelected(engine); return true;
+    case '8': MoveDown(engine); return true;
+    default: return false;
+  }
+}
+
+// The characters of the bound keys must not reach the tree either (its type-ahead search).
+bool IsBoundCharacter(WPARAM character) {
+  return character == '\r' || character == '2' || character == '4' || character == '6' || character == '8';
+}
+
+// The tree view's own procedure: it wants every key, so the dialog manager keeps none, and
+// the bound keys act on the menus instead of reaching the tree.
 LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
+  switch (message) {
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+      if (theApp->engine && OnTreeKey(wParam)) return 1;
+      break;
+    case WM_CHAR:
+      if (IsBoundCharacter(wParam)) return 1;
+      break;
+    default: break;
+  }
   return CallWindowProcW(treeViewProc, window, message, wParam, lParam);
 }
 
@@ -39,6 +73,11 @@ BOOL OnInitDialog(HWND window, LPARAM lParam) {
   theApp->engine = std::make_unique<MenuEngine>(window, theApp->treeView);
   treeViewProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(theApp->treeView, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TreeViewProc)));
+  LoadMenus(*theApp->engine, kRightMenu);
+  // The menu about to be shown gets its icons first; the worker does the rest.
+  if (theApp->launchMode == kLaunchRightMenu) RefreshIcons(*theApp->engine, kRightMenu);
+  if (theApp->launchMode == kLaunchLeftMenu) RefreshIcons(*theApp->engine, kLeftMenu);
+  StartWorker(IconWorker, theApp);
   // The full-screen size arrived before the tree view was known.
   LayoutTree();
   return TRUE;
@@ -64,6 +103,16 @@ void HideEditor(HWND window) {
   ShowWindow(window, SW_HIDE);
 }
 
+BOOL OnIconStep(WPARAM what, LPARAM step) {
+  RunIconStep(theApp->engine.get(), what, *reinterpret_cast<IconStep*>(step));
+  return TRUE;
+}
+
+BOOL OnInitMenuPopup(WPARAM menu, LPARAM lParam) {
+  if (theApp->engine) UpdateEditMenu(*theApp->engine, reinterpret_cast<HMENU>(menu), LOWORD(lParam));
+  return TRUE;
+}
+
 BOOL OnDestroy() {
   PostQuitMessage(0);
   return TRUE;
@@ -84,6 +133,8 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CLOSE: ExitProgram(); return TRUE;
     case WM_NOTIFY: return OnNotify(lParam);
     case WM_COMMAND: return OnEditorCommand(LOWORD(wParam));
+    case WM_INITMENUPOPUP: return OnInitMenuPopup(wParam, lParam);
+    case UM_ICON_STEP: return OnIconStep(wParam, lParam);
     case UM_LAUNCH: return HandleLaunch(static_cast<int>(wParam));
     default: return FALSE;
   }

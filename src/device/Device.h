@@ -52,3 +52,22 @@ wchar_t const* RegistryPath(wchar_t const* path);
 HBITMAP LoadDIBitmap(wchar_t const* path);
 
 }  // namespace device
+
+namespace device {
+
+// The phone's numbers input mode for an edit (digits only here).
+void SetNumbersInputMode(HWND edit);
+
+// The phone's dialog keys: Up and Down move between an edit, button or spinner and its
+// neighbours; Left and Right turn a spinner (a one-row list box). True when the key was used.
+bool HandleDialogNavigation(HWND dialog, UINT vk, bool release);
+
+}  // namespace device
+
+namespace device {
+
+// The shell's small icon for a file or folder, as the phone's shell gives it: a program's
+// own icon for a program. The caller destroys it; null when there is none.
+HICON GetSmallFileIcon(wchar_t const* path);
+
+}  // namespace device

@@ -22,9 +22,12 @@ LRESULT CALLBACK KeyHookProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
     bool const release = (lParam & 0x80000000) != 0;
     bool const repeat = !release && (lParam & 0x40000000) != 0;
-    HWND bar = MenuBarOf(GetActiveWindow());
+    HWND const active = GetActiveWindow();
+    HWND bar = MenuBarOf(active);
     MenuBar* menuBar = bar ? MenuBar::FromWindow(bar) : nullptr;
     if (menuBar && menuBar->HandleKey(static_cast<UINT>(wParam), release, repeat)) return 1;
+    if (menuBar && !menuBar->DropDownOpen() && HandleDialogNavigation(active, static_cast<UINT>(wParam), release))
+      return 1;
   }
   return CallNextHookEx(keyHook, code, wParam, lParam);
 }
@@ -161,11 +164,13 @@ void MenuBar::Press(int index) {
   RECT bar = {};
   GetWindowRect(window_, &bar);
   pressed_ = index;
+  dropDown_ = submenu;
   InvalidateRect(window_, nullptr, FALSE);
   UINT const align = index == 0 ? TPM_LEFTALIGN : TPM_RIGHTALIGN;
   TrackPopupMenuEx(submenu, align | TPM_BOTTOMALIGN, index == 0 ? bar.left : bar.right, bar.top,
                    dialog_, nullptr);
   pressed_ = -1;
+  dropDown_ = nullptr;
   if (IsWindow(window_)) InvalidateRect(window_, nullptr, FALSE);
 }
 
@@ -230,6 +235,11 @@ LRESULT CALLBACK MenuBar::DialogSubclass(HWND dialog, UINT message, WPARAM wPara
                                          UINT_PTR id, DWORD_PTR) {
   auto* bar = reinterpret_cast<MenuBar*>(id);
   switch (message) {
+    case WM_INITMENUPOPUP:
+      // As on the phone, a drop-down tells its dialog which soft key opened it.
+      if (bar->pressed_ >= 0 && reinterpret_cast<HMENU>(wParam) == bar->dropDown_)
+        lParam = MAKELPARAM(bar->buttons_[bar->pressed_].command, HIWORD(lParam));
+      return DefSubclassProc(dialog, message, wParam, lParam);
     case WM_WINDOWPOSCHANGED:
     case WM_SHOWWINDOW:
     case WM_SIZE: {

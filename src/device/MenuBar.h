@@ -15,6 +15,7 @@ class MenuBar {
   // Routes a key meant for the bar's dialog; true when the key was taken.
   bool HandleKey(UINT vk, bool release, bool repeat);
   HWND Dialog() const { return dialog_; }
+  bool DropDownOpen() const { return pressed_ >= 0; }
 
  private:
   struct Button {
@@ -47,6 +48,7 @@ class MenuBar {
   Override overrides_[8] = {};
   int overrideCount_ = 0;
   int pressed_ = -1;
+  HMENU dropDown_ = nullptr;  // the open drop-down, while pressed_ names its button
 };
 
 }  // namespace device

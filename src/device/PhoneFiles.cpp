@@ -1,6 +1,7 @@
 // The phone's file system, special folders, registry paths and bitmap files.
 #include "device/Device.h"
 
+#include <shellapi.h>
 #include <shlobj.h>
 #include <wchar.h>
 
@@ -45,6 +46,22 @@ wchar_t const* RegistryPath(wchar_t const* path) {
 HBITMAP LoadDIBitmap(wchar_t const* path) {
   return static_cast<HBITMAP>(
       LoadImageW(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+}
+
+}  // namespace device
+
+namespace device {
+
+HICON GetSmallFileIcon(wchar_t const* path) {
+  size_t const length = wcslen(path);
+  if (length > 4 && _wcsicmp(path + length - 4, L".exe") == 0) {
+    // Desktop shells may answer with a generic program icon; the phone shows the program's.
+    HICON small = nullptr;
+    if (ExtractIconExW(path, 0, nullptr, &small, 1) > 0 && small) return small;
+  }
+  SHFILEINFOW info = {};
+  if (!SHGetFileInfoW(path, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON)) return nullptr;
+  return info.hIcon;
 }
 
 }  // namespace device

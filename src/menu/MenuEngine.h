@@ -27,18 +27,42 @@ class MenuEngine {
 
   // The MenuItem carried by a tree item, or null.
   MenuItem* ItemOf(HTREEITEM item) const;
+  // 0 for the right-key menu's root and everything under it, 1 for the left one's (and for
+  // an item under neither), -1 for null.
+  int MenuIndexOf(HTREEITEM item) const;
+  bool IsRoot(HTREEITEM item) const { return item && (item == roots[0] || item == roots[1]); }
+  // The tree view's caret item, or null.
+  HTREEITEM Selection() const;
+  HTREEITEM Parent(HTREEITEM item) const;
+  HTREEITEM FirstChild(HTREEITEM item) const;
+  HTREEITEM NextSibling(HTREEITEM item) const;
+  HTREEITEM PreviousSibling(HTREEITEM item) const;
+
+  // Deletes one tree item with its subtree; a pending cut inside it is dropped.
+  void DeleteTreeItem(HTREEITEM item);
+  // True when `item` is `ancestor` or lies inside its subtree.
+  bool IsWithin(HTREEITEM item, HTREEITEM ancestor) const;
+  // Grows whenever tree items are deleted: a walk that kept item handles starts over.
+  unsigned Generation() const { return generation_; }
 
   HWND TreeView() const { return treeView_; }
   HWND Owner() const { return owner_; }
   IconList& Icons() { return *icons_; }
+  // The icons outlive the engine for a worker that still holds them.
+  std::shared_ptr<IconList> SharedIcons() const { return icons_; }
 
   HTREEITEM pendingCut = nullptr;
   HTREEITEM roots[2] = {nullptr, nullptr};
+  // Set when a menu's file was damaged at load: its first save keeps a copy of it.
+  bool keepDamagedCopy[2] = {false, false};
 
  private:
+  HTREEITEM Next(HTREEITEM item, UINT relation) const;
+
   HWND treeView_;
   HWND owner_;
-  std::unique_ptr<IconList> icons_;
+  unsigned generation_ = 0;
+  std::shared_ptr<IconList> icons_;
 };
 
 // The tree view tells its parent of every deleted item; the item's MenuItem goes with it.

@@ -1,6 +1,5 @@
 #include "support/IconList.h"
 
-#include <shellapi.h>
 #include <wchar.h>
 
 #include "app/Program.h"
@@ -28,10 +27,9 @@ void IconList::FillBase() {
     Bitmap owned(strip);
     ImageList_AddMasked(list_, owned.Get(), RGB(255, 255, 255));
   }
-  SHFILEINFOW info = {};
-  if (SHGetFileInfoW(L"\\", 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) && info.hIcon) {
-    ImageList_ReplaceIcon(list_, kIconFolder, info.hIcon);
-    DestroyIcon(info.hIcon);
+  if (HICON folder = device::GetSmallFileIcon(L"\\")) {
+    ImageList_ReplaceIcon(list_, kIconFolder, folder);
+    DestroyIcon(folder);
   }
 }
 
@@ -43,17 +41,16 @@ int IconList::IconFor(wchar_t const* path) {
   }
   size_t const length = wcslen(path);
   if (length > 4 && _wcsicmp(path + length - 4, L".btr") == 0) return kIconBatch;
-  SHFILEINFOW info = {};
-  if (!SHGetFileInfoW(path, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) || !info.hIcon)
-    return kIconItem;
+  HICON icon = device::GetSmallFileIcon(path);
+  if (!icon) return kIconItem;
   int index;
   {
     // The index handed back must be the picture this call appended, whichever thread asks.
     std::lock_guard<std::mutex> hold(appendLock_);
     index = ImageList_GetImageCount(list_);
-    if (ImageList_ReplaceIcon(list_, -1, info.hIcon) < 0) index = kIconItem;
+    if (ImageList_ReplaceIcon(list_, -1, icon) < 0) index = kIconItem;
   }
-  DestroyIcon(info.hIcon);
+  DestroyIcon(icon);
   return index;
 }
 

@@ -59,7 +59,8 @@ class ModalDialog : public DialogBase {
 
  protected:
   virtual BOOL OnInit() { return TRUE; }
-  virtual BOOL OnCommand(UINT) { return FALSE; }
+  // A command or control notification: the id and the notification code.
+  virtual BOOL OnCommand(UINT, UINT) { return FALSE; }
   virtual void OnLayout(int, int) {}
   // The Back key goes to the focused control (an edit loses a character).
   virtual BOOL OnHotKey(WPARAM wParam, LPARAM lParam) {
@@ -79,7 +80,7 @@ class ModalDialog : public DialogBase {
       ModalDialog* self = current_;
       if (!self || self->dialog_ != window) return FALSE;
       switch (message) {
-        case WM_COMMAND: return self->OnCommand(LOWORD(wParam));
+        case WM_COMMAND: return self->OnCommand(LOWORD(wParam), HIWORD(wParam));
         case WM_SIZE: self->OnLayout(LOWORD(lParam), HIWORD(lParam)); return TRUE;
         case WM_HOTKEY: return self->OnHotKey(wParam, lParam);
         default: return self->OnMessage(message, wParam, lParam);

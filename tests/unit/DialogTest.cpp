@@ -61,7 +61,7 @@ class Probe : public ModalDialog<Probe<MenuBar>> {
     if (onInit) onInit(*this);
     return TRUE;
   }
-  BOOL OnCommand(UINT id) override {
+  BOOL OnCommand(UINT id, UINT) override {
     if (id == kEdit) return FALSE;  // the edit's own notifications
     commands.push_back(id);
     if (id == IDM_OK || id == IDM_EXIT) Finish(1);

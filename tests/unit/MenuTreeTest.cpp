@@ -3,9 +3,15 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "TestWindows.h"
 #include "menu/MenuEngine.h"
+#include "menu/IconRefresh.h"
 #include "menu/MenuItem.h"
+#include "support/IconList.h"
 
 namespace {
 
@@ -123,4 +129,59 @@ TEST_F(MenuTree, AnItemWhoseDataWasClearedSurvivesItsTreeItem) {
   EXPECT_EQ(0, CountedItem::destroyed);
   EXPECT_EQ(moved, engine->ItemOf(copy));
   EXPECT_EQ(nullptr, engine->ItemOf(nullptr));
+}
+
+namespace {
+
+int ImageOf(HWND tree, HTREEITEM item) {
+  TVITEMW query = {};
+  query.mask = TVIF_IMAGE;
+  query.hItem = item;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&query));
+  return query.iImage;
+}
+
+wchar_t const* ThisProgram() {
+  static wchar_t path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return path;
+}
+
+}  // namespace
+
+TEST_F(MenuTree, IconRefreshGivesShortcutsTheirTargetsIcons) {
+  engine->roots[kRightMenu] = Insert(nullptr, new MenuItem(L"root", L"", L"", kPopup));
+  HTREEITEM popup = Insert(engine->roots[kRightMenu], new MenuItem(L"p", L"", L"", kPopup));
+  HTREEITEM program = Insert(popup, new MenuItem(L"me", ThisProgram(), L"", kShortcut));
+  HTREEITEM batch = Insert(engine->roots[kRightMenu], new MenuItem(L"b", L"\\toolkit\\x.btr", L"", kShortcut));
+  HTREEITEM separator = Insert(engine->roots[kRightMenu], new MenuItem(L"[--]", L"", L"", kSeparator));
+  RefreshIcons(*engine, kRightMenu);
+  EXPECT_EQ(kFixedIconCount, ImageOf(tree, program));
+  EXPECT_EQ(kIconBatch, ImageOf(tree, batch));
+  EXPECT_EQ(0, ImageOf(tree, separator)) << "only shortcuts change";
+}
+
+TEST_F(MenuTree, IconRefreshFromAWorkerSurvivesDeletionsMeanwhile) {
+  engine->roots[kRightMenu] = Insert(nullptr, new MenuItem(L"root", L"", L"", kPopup));
+  std::vector<HTREEITEM> shortcuts;
+  for (int i = 0; i < 60; ++i)
+    shortcuts.push_back(Insert(engine->roots[kRightMenu], new MenuItem(L"me", ThisProgram(), L"", kShortcut)));
+  testing_windows::iconEngine = engine;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    RefreshIconsFromWorker(owner, kRightMenu);
+    done = true;
+  });
+  // The editor keeps deleting items while the worker walks.
+  for (int i = 0; !done; ++i) {
+    if (i % 3 == 0 && shortcuts.size() > 30) {
+      engine->DeleteTreeItem(shortcuts.back());
+      shortcuts.pop_back();
+    }
+    testing_windows::Pump();
+    Sleep(1);
+  }
+  worker.join();
+  testing_windows::iconEngine = nullptr;
+  for (HTREEITEM item : shortcuts) EXPECT_GE(ImageOf(tree, item), kFixedIconCount);
 }

@@ -1,14 +1,22 @@
 #include "TestWindows.h"
 
+#include "menu/IconRefresh.h"
 #include "menu/MenuEngine.h"
 
 namespace testing_windows {
+
+MenuEngine* iconEngine = nullptr;
+
 namespace {
 
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NOTIFY) {
     auto const* header = reinterpret_cast<NMHDR const*>(lParam);
     if (header->code == TVN_DELETEITEMW) DestroyDeletedItemData(*reinterpret_cast<NMTREEVIEWW const*>(lParam));
+    return 0;
+  }
+  if (message == UM_ICON_STEP) {
+    RunIconStep(iconEngine, wParam, *reinterpret_cast<IconStep*>(lParam));
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);

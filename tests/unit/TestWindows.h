@@ -5,10 +5,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
+class MenuEngine;
+
 namespace testing_windows {
 
-// A hidden top-level window that answers TVN_DELETEITEMW like the main window.
+// A hidden top-level window that answers TVN_DELETEITEMW like the main window, and runs
+// icon refresh steps for `iconEngine`.
 HWND CreateOwner();
+extern MenuEngine* iconEngine;
 HWND CreateTreeView(HWND parent);
 HWND CreateListView(HWND parent, int rows);
 // Dispatches pending messages of this thread.

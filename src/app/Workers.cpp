@@ -1,0 +1,28 @@
+#include "app/Workers.h"
+
+#include "app/AppWindow.h"
+#include "menu/IconRefresh.h"
+
+DWORD WINAPI IconWorker(LPVOID parameter) {
+  auto const* app = static_cast<AppWindow const*>(parameter);
+  HWND const window = app->mainWindow;
+  switch (app->launchMode) {
+    case kLaunchEditor:
+      RefreshIconsFromWorker(window, kRightMenu);
+      RefreshIconsFromWorker(window, kLeftMenu);
+      break;
+    case kLaunchRightMenu: RefreshIconsFromWorker(window, kLeftMenu); break;
+    case kLaunchSilent:
+      Sleep(25000);  // the phone is still starting up
+      RefreshIconsFromWorker(window, kRightMenu);
+      RefreshIconsFromWorker(window, kLeftMenu);
+      break;
+    case kLaunchLeftMenu: RefreshIconsFromWorker(window, kRightMenu); break;
+    default: break;
+  }
+  return 0;
+}
+
+void StartWorker(LPTHREAD_START_ROUTINE worker, AppWindow* app) {
+  if (HANDLE thread = CreateThread(nullptr, 0, worker, app, 0, nullptr)) CloseHandle(thread);
+}

@@ -1,0 +1,12 @@
+// The threads the main window starts at initialisation.
+#pragma once
+
+#include <windows.h>
+
+class AppWindow;
+
+// Fills in the shortcut icons of the menus (the one about to be shown was done already).
+DWORD WINAPI IconWorker(LPVOID app);
+
+// Starts a worker on a thread of its own; the thread handle is closed at once.
+void StartWorker(LPTHREAD_START_ROUTINE worker, AppWindow* app);

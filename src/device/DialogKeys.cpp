@@ -1,0 +1,63 @@
+// How a phone dialog answers the arrow keys: there is no Tab key and no mouse, so Up and
+// Down walk through the controls, and Left and Right turn spinners.
+#include "device/Device.h"
+
+namespace device {
+namespace {
+
+bool IsClass(HWND window, wchar_t const* name) {
+  wchar_t className[32] = {};
+  GetClassNameW(window, className, 32);
+  return lstrcmpiW(className, name) == 0;
+}
+
+// A spinner is a list box showing one row.
+bool IsSpinner(HWND window) {
+  if (!IsClass(window, L"ListBox")) return false;
+  RECT client;
+  GetClientRect(window, &client);
+  int const row = static_cast<int>(SendMessageW(window, LB_GETITEMHEIGHT, 0, 0));
+  return row > 0 && client.bottom - client.top < 2 * row;
+}
+
+bool MovesFocusWithArrows(HWND window) {
+  if (IsClass(window, L"Button")) return true;
+  if (IsClass(window, L"Edit")) return !(GetWindowLongW(window, GWL_STYLE) & ES_MULTILINE);
+  return IsSpinner(window);
+}
+
+void TurnSpinner(HWND dialog, HWND spinner, int step) {
+  int const count = static_cast<int>(SendMessageW(spinner, LB_GETCOUNT, 0, 0));
+  if (count <= 0) return;
+  int const current = static_cast<int>(SendMessageW(spinner, LB_GETCURSEL, 0, 0));
+  int next = current < 0 ? 0 : current + step;
+  if (next < 0) next = count - 1;  // a spinner turns round
+  if (next >= count) next = 0;
+  SendMessageW(spinner, LB_SETCURSEL, next, 0);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(spinner), LBN_SELCHANGE), reinterpret_cast<LPARAM>(spinner));
+}
+
+}  // namespace
+
+void SetNumbersInputMode(HWND edit) {
+  SetWindowLongW(edit, GWL_STYLE, GetWindowLongW(edit, GWL_STYLE) | ES_NUMBER);
+}
+
+bool HandleDialogNavigation(HWND dialog, UINT vk, bool release) {
+  if (vk != VK_UP && vk != VK_DOWN && vk != VK_LEFT && vk != VK_RIGHT) return false;
+  HWND focus = GetFocus();
+  if (!focus || GetAncestor(focus, GA_ROOT) != dialog) return false;
+  if (vk == VK_LEFT || vk == VK_RIGHT) {
+    if (!IsSpinner(focus)) return false;
+    if (!release) TurnSpinner(dialog, focus, vk == VK_RIGHT ? 1 : -1);
+    return true;
+  }
+  if (!MovesFocusWithArrows(focus)) return false;
+  if (!release) {
+    HWND next = GetNextDlgTabItem(dialog, focus, vk == VK_UP);
+    if (next && next != focus) SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+  }
+  return true;
+}
+
+}  // namespace device

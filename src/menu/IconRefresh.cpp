@@ -1,0 +1,86 @@
+#include "menu/IconRefresh.h"
+
+#include "menu/MenuEngine.h"
+#include "menu/MenuItem.h"
+#include "support/IconList.h"
+
+namespace {
+
+int const kMostItems = 2000;   // the walk's bound for one menu
+int const kMostRestarts = 50;  // edits that keep deleting items end the walk
+
+}  // namespace
+
+void IconWalk::Restart(MenuEngine& engine) {
+  queue_.clear();
+  visited_ = 0;
+  generation_ = engine.Generation();
+  if (menu_ == kRightMenu || menu_ == kLeftMenu) {
+    if (HTREEITEM root = engine.roots[menu_]) queue_.push_back(root);
+  }
+}
+
+bool IconWalk::Next(MenuEngine& engine, HTREEITEM& item, std::wstring& target) {
+  if (!started_ || generation_ != engine.Generation()) {
+    // Items held in the queue may have been deleted: walk again from the root.
+    if (started_ && ++restarts_ > kMostRestarts) return false;
+    started_ = true;
+    Restart(engine);
+  }
+  while (!queue_.empty() && visited_ < kMostItems) {
+    HTREEITEM const current = queue_.front();
+    queue_.pop_front();
+    ++visited_;
+    for (HTREEITEM child = engine.FirstChild(current); child; child = engine.NextSibling(child))
+      queue_.push_back(child);
+    MenuItem const* record = engine.ItemOf(current);
+    if (record && record->kind == kShortcut && !engine.IsRoot(current)) {
+      item = current;
+      target = record->Target();
+      return true;
+    }
+  }
+  return false;
+}
+
+void IconWalk::Apply(MenuEngine& engine, HTREEITEM item, int icon) {
+  if (generation_ != engine.Generation()) return;
+  TVITEMW change = {};
+  change.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  change.hItem = item;
+  change.iImage = change.iSelectedImage = icon;
+  SendMessageW(engine.TreeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&change));
+}
+
+void RunIconStep(MenuEngine* engine, WPARAM what, IconStep& step) {
+  if (!engine || !step.walk) {
+    step.more = false;
+    return;
+  }
+  if (what == 0) {
+    step.more = step.walk->Next(*engine, step.item, step.target);
+    if (step.more && !step.icons) step.icons = engine->SharedIcons();
+  } else {
+    step.walk->Apply(*engine, step.item, step.icon);
+  }
+}
+
+void RefreshIcons(MenuEngine& engine, int menu) {
+  IconWalk walk(menu);
+  HTREEITEM item = nullptr;
+  std::wstring target;
+  while (walk.Next(engine, item, target)) walk.Apply(engine, item, engine.Icons().IconFor(target.c_str()));
+}
+
+void RefreshIconsFromWorker(HWND mainWindow, int menu) {
+  IconWalk walk(menu);
+  IconStep step;
+  step.walk = &walk;
+  for (;;) {
+    step.more = false;
+    SendMessageW(mainWindow, UM_ICON_STEP, 0, reinterpret_cast<LPARAM>(&step));
+    if (!step.more) break;
+    step.icon = step.icons->IconFor(step.target.c_str());
+    SendMessageW(mainWindow, UM_ICON_STEP, 1, reinterpret_cast<LPARAM>(&step));
+  }
+}

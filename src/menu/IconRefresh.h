@@ -1,0 +1,56 @@
+// Gives each shortcut in a menu the shell's icon of its target. The walk over the tree runs
+// step by step on the editor's thread, so it never meets an item an edit has deleted; the
+// slow shell lookups can run on a worker thread in between.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+
+class IconList;
+class MenuEngine;
+
+// Sent to the main window by a worker: wParam 0 asks for the next step, 1 applies an icon;
+// lParam is the IconStep.
+UINT const UM_ICON_STEP = WM_APP + 40;
+
+class IconWalk {
+ public:
+  explicit IconWalk(int menu) : menu_(menu) {}
+
+  // The next shortcut whose icon to look up; false when the walk is over.
+  bool Next(MenuEngine& engine, HTREEITEM& item, std::wstring& target);
+  // Sets the icon unless the tree lost items since Next handed the item out.
+  void Apply(MenuEngine& engine, HTREEITEM item, int icon);
+
+ private:
+  void Restart(MenuEngine& engine);
+
+  int menu_;
+  std::deque<HTREEITEM> queue_;
+  int visited_ = 0;
+  int restarts_ = 0;
+  bool started_ = false;
+  unsigned generation_ = 0;
+};
+
+// One step of a worker's walk, carried through UM_ICON_STEP.
+struct IconStep {
+  IconWalk* walk = nullptr;
+  bool more = false;
+  HTREEITEM item = nullptr;
+  std::wstring target;
+  int icon = 0;
+  std::shared_ptr<IconList> icons;
+};
+
+// Runs one UM_ICON_STEP on the editor's thread.
+void RunIconStep(MenuEngine* engine, WPARAM what, IconStep& step);
+
+// The whole walk, on the editor's thread.
+void RefreshIcons(MenuEngine& engine, int menu);
+// The whole walk from a worker thread, through the main window.
+void RefreshIconsFromWorker(HWND mainWindow, int menu);

@@ -1,0 +1,147 @@
+// Inserting, creating and editing items.
+#include "app/Program.h"
+#include "device/Device.h"
+#include "menu/BuiltinItems.h"
+#include "menu/MenuEditing.h"
+#include "menu/MenuEngine.h"
+#include "menu/MenuFile.h"
+#include "menu/MenuItem.h"
+#include "resources/resource.h"
+#include "support/IconList.h"
+#include "ui/ItemSettingsDialog.h"
+#include "ui/Text.h"
+
+namespace {
+
+void SetTreeItem(HWND tree, HTREEITEM item, wchar_t const* text, int icon) {
+  TVITEMW change = {};
+  change.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  change.hItem = item;
+  change.pszText = const_cast<wchar_t*>(text);
+  change.iImage = change.iSelectedImage = icon;
+  SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&change));
+}
+
+// A new item from the settings dialog, or nothing after Cancel.
+HTREEITEM InsertWithDialog(MenuEngine& engine, HTREEITEM anchor, int kind) {
+  ItemSettingsDialog dialog(L"", L"", L"", kind, false);
+  if (dialog.DoModal(engine.Owner()) != 1) return nullptr;
+  return InsertItem(engine, anchor, dialog.Caption(), dialog.Target(), dialog.Parameters(), dialog.Kind(), -1);
+}
+
+}  // namespace
+
+void MenuChanged(MenuEngine& engine, int menu) {
+  if (menu < 0 || menu > 1 || !engine.roots[menu]) return;
+  SaveMenu(engine, menu);
+}
+
+// Puts a new item in place, without the follow-up of an edit.
+static HTREEITEM PlaceItem(MenuEngine& engine, HTREEITEM anchor, wchar_t const* caption, wchar_t const* target,
+                    wchar_t const* parameters, int kind, int icon) {
+  bool const topLevel = anchor == TVI_ROOT;
+  MenuItem const* anchorItem = topLevel ? nullptr : engine.ItemOf(anchor);
+  bool const asChild = topLevel || engine.IsRoot(anchor) || (anchorItem && anchorItem->kind == kPopup);
+
+  auto* item = new MenuItem(caption, target, parameters, kind);
+  if (kind == kSeparator) icon = kIconSeparator;
+  else if (icon == -1) icon = kind == kPopup ? kIconFolder : engine.Icons().IconFor(item->Target().c_str());
+
+  TVINSERTSTRUCTW insert = {};
+  if (asChild) {
+    insert.hParent = topLevel ? TVI_ROOT : anchor;
+    insert.hInsertAfter = TVI_LAST;
+  } else {
+    insert.hParent = engine.Parent(anchor);
+    HTREEITEM previous = engine.PreviousSibling(anchor);
+    insert.hInsertAfter = previous ? previous : TVI_FIRST;
+  }
+  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+  insert.item.pszText = const_cast<wchar_t*>(kind == kSeparator ? kSeparatorText : item->Caption().c_str());
+  insert.item.iImage = insert.item.iSelectedImage = icon;
+  insert.item.lParam = reinterpret_cast<LPARAM>(item);
+  auto inserted = reinterpret_cast<HTREEITEM>(
+      SendMessageW(engine.TreeView(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  if (!inserted) delete item;
+  return inserted;
+}
+
+HTREEITEM InsertItem(MenuEngine& engine, HTREEITEM anchor, wchar_t const* caption, wchar_t const* target,
+                     wchar_t const* parameters, int kind, int icon) {
+  HTREEITEM inserted = PlaceItem(engine, anchor, caption, target, parameters, kind, icon);
+  if (inserted && anchor != TVI_ROOT) {
+    SendMessageW(engine.TreeView(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(anchor));
+    MenuChanged(engine, engine.MenuIndexOf(anchor));
+  }
+  return inserted;
+}
+
+void InsertShortcut(MenuEngine& engine) {
+  if (HTREEITEM selection = engine.Selection()) InsertWithDialog(engine, selection, kShortcut);
+}
+
+void InsertPopup(MenuEngine& engine) {
+  HTREEITEM selection = engine.Selection();
+  if (selection && InsertWithDialog(engine, selection, kPopup))
+    SendMessageW(engine.TreeView(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(selection));
+}
+
+void InsertSeparator(MenuEngine& engine) {
+  if (HTREEITEM selection = engine.Selection())
+    InsertItem(engine, selection, kSeparatorText, nullptr, nullptr, kSeparator, -1);
+}
+
+void InsertBuiltin(MenuEngine& engine, int number) {
+  HTREEITEM selection = engine.Selection();
+  BuiltinItem const* builtin = FindBuiltin(number);
+  if (!selection || !builtin) return;
+  wchar_t caption[kTextCapacity] = {};
+  LoadText(caption, builtin->captionText);
+  wchar_t const target[3] = {L'|', static_cast<wchar_t>(number), L'\0'};
+  InsertItem(engine, selection, caption, target, L"", kShortcut, -1);
+}
+
+HTREEITEM CreateRoot(MenuEngine& engine, int menu, bool withDefaults) {
+  wchar_t caption[kTextCapacity] = {};
+  LoadText(caption, menu == kRightMenu ? IDS_APP_TITLE : IDS_LEFT_MENU);
+  HTREEITEM root = PlaceItem(engine, TVI_ROOT, caption, L"", L"", kPopup, kIconRoot);
+  if (!root || !withDefaults) return root;
+
+  wchar_t text[kTextCapacity] = {};
+  wchar_t program[MAX_PATH] = {};
+  LoadText(text, IDS_EDITOR_ITEM);
+  ProgramFolder(program, false);
+  // The caller stores the root and writes the file once it is complete.
+  PlaceItem(engine, root, text, program, L"", kShortcut, kIconRoot);
+  if (menu == kRightMenu) {
+    wchar_t contacts[MAX_PATH] = {};
+    device::GetSpecialFolderPath(engine.Owner(), contacts, device::kFolderStartMenu, false);
+    lstrcatW(contacts, L"\\Contacts.lnk");
+    DWORD const attributes = GetFileAttributesW(contacts);
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      LoadText(text, IDS_CONTACTS);
+      PlaceItem(engine, root, text, contacts, L"", kShortcut, engine.Icons().IconFor(contacts));
+    }
+  }
+  return root;
+}
+
+void EditSelected(MenuEngine& engine) {
+  HTREEITEM selection = engine.Selection();
+  MenuItem* item = engine.ItemOf(selection);
+  if (!item) return;
+  bool const root = engine.IsRoot(selection);
+  ItemSettingsDialog dialog(item->Caption().c_str(), item->Target().c_str(), item->Parameters().c_str(), item->kind,
+                            root);
+  if (dialog.DoModal(engine.Owner()) != 1) return;
+  item->SetCaption(dialog.Caption());
+  item->SetTarget(dialog.Target());
+  item->SetParameters(dialog.Parameters());
+  int icon;
+  if (root) icon = kIconRoot;
+  else if (item->kind == kSeparator) icon = kIconSeparator;
+  else if (item->kind == kPopup) icon = kIconFolder;
+  else icon = engine.Icons().IconFor(item->Target().c_str());
+  SetTreeItem(engine.TreeView(), selection, item->Caption().c_str(), icon);
+  MenuChanged(engine, engine.MenuIndexOf(selection));
+}

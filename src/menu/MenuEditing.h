@@ -1,0 +1,43 @@
+// Every change the editor makes to the menu trees. Each change ends with MenuChanged, so
+// the menu file on disk always matches the tree.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+class MenuEngine;
+
+// The tree's text for a separator.
+wchar_t const kSeparatorText[] = L"[--]";
+
+// Writes the changed menu's file (no-op for -1 or a menu without root).
+void MenuChanged(MenuEngine& engine, int menu);
+
+// Inserts a new item relative to `anchor`: as its last child when it is a root, a popup or
+// the top level (TVI_ROOT), otherwise directly before it. Icon -1 picks the kind's icon.
+HTREEITEM InsertItem(MenuEngine& engine, HTREEITEM anchor, wchar_t const* caption, wchar_t const* target,
+                     wchar_t const* parameters, int kind, int icon);
+void InsertShortcut(MenuEngine& engine);
+void InsertPopup(MenuEngine& engine);
+void InsertSeparator(MenuEngine& engine);
+void InsertBuiltin(MenuEngine& engine, int number);
+// A new root after the existing top-level items; with defaults, the editor's own item (and
+// for menu 0 "Contacts" when the Start Menu holds it).
+HTREEITEM CreateRoot(MenuEngine& engine, int menu, bool withDefaults);
+void EditSelected(MenuEngine& engine);
+
+void DeleteSelected(MenuEngine& engine);
+// Clears a whole menu down to a new empty root.
+void DeleteMenu(MenuEngine& engine, int menu);
+
+void CutSelected(MenuEngine& engine);
+bool CanPasteOn(MenuEngine const& engine, HTREEITEM target);
+void PasteOnSelected(MenuEngine& engine);
+// Re-creates `item` with its subtree under `parent` after `after`; the new tree item.
+HTREEITEM MoveSubtree(MenuEngine& engine, HTREEITEM item, HTREEITEM parent, HTREEITEM after);
+void MoveUp(MenuEngine& engine);
+void MoveDown(MenuEngine& engine);
+void ExpandOrCollapse(MenuEngine& engine, bool expand);
+
+// Grays the editor's drop-down commands that do not apply to the selection.
+void UpdateEditMenu(MenuEngine const& engine, HMENU menu, UINT softKeyCommand);

@@ -1,0 +1,37 @@
+// A one-line text prompt: the SMS number, a batch file's new name.
+#pragma once
+
+#include "resources/resource.h"
+#include "ui/DialogBase.h"
+
+class TextInputDialog : public ModalDialog<TextInputDialog> {
+ public:
+  static UINT const kTemplate = IDD_TEXT_INPUT;
+  static UINT const kMenuBar = IDR_OK_CANCEL_BAR;
+
+  // `buffer` holds the first text and, after OK, the typed one; `capacity` counts its NUL.
+  TextInputDialog(wchar_t* buffer, int capacity, UINT label, bool numeric)
+      : buffer_(buffer), capacity_(capacity), label_(label), numeric_(numeric) {}
+
+ protected:
+  BOOL OnInit() override;
+  BOOL OnCommand(UINT id, UINT notification) override;
+  void OnLayout(int width, int height) override;
+
+ private:
+  HWND edit_ = nullptr;
+  wchar_t* buffer_;
+  int capacity_;
+  UINT label_;
+  bool numeric_;
+};
+
+// The program's icon, name and version.
+class AboutDialog : public ModalDialog<AboutDialog> {
+ public:
+  static UINT const kTemplate = IDD_ABOUT;
+  static UINT const kMenuBar = IDR_ABOUT_BAR;
+
+ protected:
+  BOOL OnCommand(UINT id, UINT notification) override;
+};
