@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "menu/MenuRecord.h"
+
 namespace phone {
 
 std::wstring ProgramFolder() { return L"P:\\Program Files\\Popdeck\\"; }
@@ -68,6 +70,62 @@ void PressKey(WORD vk, DWORD holdMilliseconds) {
   input.ki.dwFlags = KEYEVENTF_KEYUP;
   SendInput(1, &input, sizeof(input));
   Sleep(30);
+}
+
+}  // namespace phone
+
+namespace phone {
+
+void PressKeys(WORD vk, int times) {
+  for (int i = 0; i < times; ++i) PressKey(vk);
+}
+
+void TypeText(wchar_t const* text) {
+  for (; *text; ++text) {
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wScan = input[1].ki.wScan = *text;
+    input[0].ki.dwFlags = KEYEVENTF_UNICODE;
+    input[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+    Sleep(10);
+  }
+  Sleep(50);
+}
+
+HWND FindTitled(wchar_t const* title) { return FindWindowW(nullptr, title); }
+
+bool WaitForDialog(wchar_t const* title, DWORD milliseconds) {
+  return WaitUntil([&] {
+    HWND window = FindTitled(title);
+    return window && IsWindowVisible(window) && GetForegroundWindow() == window;
+  }, milliseconds);
+}
+
+std::wstring MenuFileShape(wchar_t const* name) {
+  std::wstring const path = ProgramFolder() + name;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return L"";
+  std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
+  DWORD got = 0;
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(file);
+  auto const contents = menufile::ParseMenuFile(bytes.data(), got);
+  std::vector<std::wstring> shapes(contents.nodes.size());
+  for (int i = static_cast<int>(contents.nodes.size()) - 1; i >= 0; --i) {
+    auto const& caption = contents.nodes[i].record.caption;
+    std::wstring children;
+    for (std::size_t j = i + 1; j < contents.nodes.size(); ++j) {
+      if (contents.nodes[j].parent == i) children += (children.empty() ? L"" : L",") + shapes[j];
+    }
+    shapes[i] = std::wstring(caption.begin(), caption.end()) + (children.empty() ? L"" : L"(" + children + L")");
+  }
+  return shapes.empty() ? L"" : shapes[0];
+}
+
+void ResetMenuFiles() {
+  for (wchar_t const* name : {L"default.menu", L"left.menu", L"default.menu.bak", L"left.menu.bak"})
+    DeleteFileW((ProgramFolder() + name).c_str());
 }
 
 }  // namespace phone

@@ -40,5 +40,19 @@ HWND FindOwnedWindow(HWND owner, wchar_t const* className);
 
 // Presses and releases a key as the keypad does.
 void PressKey(WORD vk, DWORD holdMilliseconds = 40);
+// Presses a key `times` times.
+void PressKeys(WORD vk, int times);
+// Types text as the phone's text entry does.
+void TypeText(wchar_t const* text);
+
+// A top-level window of this title, or null.
+HWND FindTitled(wchar_t const* title);
+// Waits until the window of this title is the foreground window.
+bool WaitForDialog(wchar_t const* title, DWORD milliseconds = 5000);
+
+// A menu file of the installed program, as "caption(child,child(...))"; empty when missing.
+std::wstring MenuFileShape(wchar_t const* name);
+// Removes the program's menu files, so that it starts with the default menus.
+void ResetMenuFiles();
 
 }  // namespace phone
