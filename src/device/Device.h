@@ -71,3 +71,10 @@ namespace device {
 HICON GetSmallFileIcon(wchar_t const* path);
 
 }  // namespace device
+
+namespace device {
+
+// Makes a list box the phone's spinner: one row high, turned by its up-down control.
+void MakeSpinner(HWND listBox, HWND upDown);
+
+}  // namespace device

@@ -2,6 +2,8 @@
 // Down walk through the controls, and Left and Right turn spinners.
 #include "device/Device.h"
 
+#include <commctrl.h>
+
 namespace device {
 namespace {
 
@@ -58,6 +60,25 @@ bool HandleDialogNavigation(HWND dialog, UINT vk, bool release) {
     if (next && next != focus) SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
   }
   return true;
+}
+
+}  // namespace device
+
+namespace device {
+
+void MakeSpinner(HWND listBox, HWND upDown) {
+  RECT window;
+  RECT client;
+  GetWindowRect(listBox, &window);
+  GetClientRect(listBox, &client);
+  int const border = (window.bottom - window.top) - client.bottom;
+  int const row = static_cast<int>(SendMessageW(listBox, LB_GETITEMHEIGHT, 0, 0));
+  if (row > 0) {
+    POINT topLeft = {window.left, window.top};
+    ScreenToClient(GetParent(listBox), &topLeft);
+    MoveWindow(listBox, topLeft.x, topLeft.y, window.right - window.left, row + border, FALSE);
+  }
+  if (upDown) SendMessageW(upDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(listBox), 0);
 }
 
 }  // namespace device

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <wchar.h>
 
+#include "device/Device.h"
 #include "support/DirListing.h"
 #include "support/IconList.h"
 #include "ui/Layout.h"
@@ -85,6 +86,7 @@ void FilePickerDialog::OnLayout(int width, int height) {
   // The phone's dialogs have no caption, so their window and client sizes agree: the client
   // size keeps the list inside the dialog here too.
   int top = 2;
+  device::MakeSpinner(GetDlgItem(dialog, IDC_FILE_FILTER), nullptr);
   for (UINT id : {IDC_FILE_NAME, IDC_FILE_FILTER, IDC_FOLDER_LABEL}) {
     HWND control = GetDlgItem(dialog, id);
     RECT rect;

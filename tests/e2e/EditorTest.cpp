@@ -154,3 +154,89 @@ TEST_F(Editor, EverythingIsThereAfterARestart) {
   PostMessageW(restarted, WM_CLOSE, 0, 0);
   EXPECT_EQ(0u, again.WaitForExit(5000));
 }
+
+namespace {
+
+std::wstring Wide(std::u16string const& text) { return std::wstring(text.begin(), text.end()); }
+
+}  // namespace
+
+TEST_F(Editor, EnterEditsTheSelectedItemAndARootShowsOnlyItsCaption) {
+  PressKey(VK_RETURN);  // the right root
+  ASSERT_TRUE(WaitForDialog(L"Insert Popup"));
+  HWND dialog = FindTitled(L"Insert Popup");
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 1002))) << "no target for a root";
+  TypeText(L"Right");
+  PressKey(VK_F1);
+  ASSERT_TRUE(RightFileIs(L"Right(Popdeck Editor)"));
+
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitForDialog(L"Insert Shortcut"));
+  HWND shortcut = FindTitled(L"Insert Shortcut");
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(shortcut, 1002)));
+  TypeText(L"Editor");  // replaces the selected caption
+  PressKey(VK_F1);
+  ASSERT_TRUE(RightFileIs(L"Right(Editor)"));
+  auto const records = MenuFileRecords(L"default.menu");
+  ASSERT_EQ(2u, records.size());
+  EXPECT_EQ(ProgramPath(), Wide(records[1].record.target)) << "the target stays";
+}
+
+TEST_F(Editor, BrowsingPicksAProgramAndNamesTheItemAfterIt) {
+  EditMenu(1);
+  ASSERT_TRUE(WaitForDialog(L"Insert Shortcut"));
+  PressKeys(VK_DOWN, 2);  // caption, target, "..."
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitForDialog(L"Select File"));
+  HWND picker = FindTitled(L"Select File");
+  wchar_t folder[MAX_PATH] = {};
+  GetDlgItemTextW(picker, 1001, folder, MAX_PATH);
+  EXPECT_STREQ(L"\\", folder) << "an empty target starts at the root";
+
+  // Root: "Program Files", "Windows". Enter Windows, then turn the filter to *.exe.
+  auto slowly = [](WORD vk) {
+    PressKey(vk);
+    Sleep(150);  // the picker ignores a key that follows its last one within 100 ms
+  };
+  slowly(VK_DOWN);
+  slowly(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] {
+    GetDlgItemTextW(picker, 1001, folder, MAX_PATH);
+    return std::wstring(folder) == L"\\Windows\\";
+  }));
+  slowly(VK_UP);     // from the first row to the filter spinner
+  slowly(VK_RIGHT);  // *.lnk -> *.exe
+  slowly(VK_DOWN);   // back to the list, on ".."
+  slowly(VK_DOWN);
+  slowly(VK_DOWN);
+  slowly(VK_DOWN);   // .., Start Menu, StartUp, phoneshell.exe
+  slowly(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([] { return FindTitled(L"Select File") == nullptr; }));
+  ASSERT_TRUE(WaitForDialog(L"Insert Shortcut"));
+  HWND dialog = FindTitled(L"Insert Shortcut");
+  wchar_t text[MAX_PATH] = {};
+  GetDlgItemTextW(dialog, 1002, text, MAX_PATH);
+  EXPECT_STREQ(L"\\Windows\\phoneshell.exe", text);
+  GetDlgItemTextW(dialog, 1001, text, MAX_PATH);
+  EXPECT_STREQ(L"phoneshell", text);
+  PressKey(VK_F1);
+  ASSERT_TRUE(RightFileIs(L"Popdeck(Popdeck Editor,phoneshell)"));
+  EXPECT_EQ(L"\\Windows\\phoneshell.exe", Wide(MenuFileRecords(L"default.menu")[2].record.target));
+}
+
+TEST_F(Editor, NewSmsAsksForADigitsOnlyNumber) {
+  PressKey(VK_F2);
+  ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"#32768", nullptr) != nullptr; }));
+  PressKeys(VK_DOWN, 7);  // Toolkit
+  PressKey(VK_RIGHT);     // on "Insert Shut Down"
+  PressKeys(VK_DOWN, 2);  // Insert New SMS
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitForDialog(L"SMS Number"));
+  TypeText(L"12a3");
+  PressKey(VK_F1);
+  ASSERT_TRUE(RightFileIs(L"Popdeck(Popdeck Editor,New SMS)"));
+  auto const sms = MenuFileRecords(L"default.menu")[2].record;
+  EXPECT_EQ(L"\\windows\\tmail.exe", Wide(sms.target));
+  EXPECT_EQ(L"-service \"SMS\" -to \"123\"", Wide(sms.parameters));
+}

@@ -102,15 +102,21 @@ bool WaitForDialog(wchar_t const* title, DWORD milliseconds) {
   }, milliseconds);
 }
 
-std::wstring MenuFileShape(wchar_t const* name) {
+std::vector<menufile::MenuFileNode> MenuFileRecords(wchar_t const* name) {
   std::wstring const path = ProgramFolder() + name;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return L"";
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
   std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
   DWORD got = 0;
   ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
   CloseHandle(file);
-  auto const contents = menufile::ParseMenuFile(bytes.data(), got);
+  return menufile::ParseMenuFile(bytes.data(), got).nodes;
+}
+
+std::wstring MenuFileShape(wchar_t const* name) {
+  struct {
+    std::vector<menufile::MenuFileNode> nodes;
+  } const contents{MenuFileRecords(name)};
   std::vector<std::wstring> shapes(contents.nodes.size());
   for (int i = static_cast<int>(contents.nodes.size()) - 1; i >= 0; --i) {
     auto const& caption = contents.nodes[i].record.caption;

@@ -6,6 +6,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "menu/MenuRecord.h"
 
 namespace phone {
 
@@ -52,6 +55,8 @@ bool WaitForDialog(wchar_t const* title, DWORD milliseconds = 5000);
 
 // A menu file of the installed program, as "caption(child,child(...))"; empty when missing.
 std::wstring MenuFileShape(wchar_t const* name);
+// The records of a menu file of the installed program, depth first.
+std::vector<menufile::MenuFileNode> MenuFileRecords(wchar_t const* name);
 // Removes the program's menu files, so that it starts with the default menus.
 void ResetMenuFiles();
 
