@@ -40,7 +40,7 @@ void MenuChanged(MenuEngine& engine, int menu) {
 static HTREEITEM PlaceItem(MenuEngine& engine, HTREEITEM anchor, wchar_t const* caption, wchar_t const* target,
                     wchar_t const* parameters, int kind, int icon) {
   bool const topLevel = anchor == TVI_ROOT;
-  MenuItem const* anchorItem = topLevel ? nullptr : engine.ItemOf(anchor);
+  MenuItem* anchorItem = topLevel ? nullptr : engine.ItemOf(anchor);
   bool const asChild = topLevel || engine.IsRoot(anchor) || (anchorItem && anchorItem->kind == kPopup);
 
   auto* item = new MenuItem(caption, target, parameters, kind);
@@ -62,7 +62,13 @@ static HTREEITEM PlaceItem(MenuEngine& engine, HTREEITEM anchor, wchar_t const* 
   insert.item.lParam = reinterpret_cast<LPARAM>(item);
   auto inserted = reinterpret_cast<HTREEITEM>(
       SendMessageW(engine.TreeView(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
-  if (!inserted) delete item;
+  if (!inserted) {
+    delete item;
+    return nullptr;
+  }
+  item->treeItem = inserted;
+  if (asChild) item->AttachTo(anchorItem, nullptr);
+  else item->AttachTo(engine.ItemOf(insert.hParent), engine.ItemOf(anchor));
   return inserted;
 }
 

@@ -1,5 +1,7 @@
 #include "menu/MenuFile.h"
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -15,8 +17,6 @@ namespace {
 // A menu file is small; anything beyond this is not a menu file and is read only this far.
 DWORD const kLargestMenuFile = 16 * 1024 * 1024;
 
-std::u16string ToU16(std::wstring const& text) { return std::u16string(text.begin(), text.end()); }
-std::wstring ToWide(std::u16string const& text) { return std::wstring(text.begin(), text.end()); }
 
 int TreeIcon(bool topLevel, std::uint32_t kind) {
   if (topLevel) return kIconRoot;
@@ -48,20 +48,53 @@ bool ReadWholeFile(HANDLE file, std::vector<std::uint8_t>& bytes, bool& cut) {
   return true;
 }
 
-void WriteItem(MenuEngine& engine, menufile::MenuFileWriter& writer, HTREEITEM treeItem) {
-  MenuItem const* item = engine.ItemOf(treeItem);
-  if (!item) return;
-  menufile::MenuRecord record;
-  record.kind = static_cast<std::uint32_t>(item->kind);
-  record.caption = ToU16(item->Caption());
-  record.target = ToU16(item->Target());
-  record.parameters = ToU16(item->Parameters());
-  writer.Record(record);
+void WriteItem(menufile::MenuFileWriter& writer, MenuItem const* item) {
+  writer.Record<wchar_t>(static_cast<std::uint32_t>(item->kind), item->Caption(), item->Target(), item->Parameters());
   if (item->kind != kPopup) return;
-  for (HTREEITEM child = engine.FirstChild(treeItem); child; child = engine.NextSibling(child))
-    WriteItem(engine, writer, child);
+  for (MenuItem const* child = item->FirstChild(); child; child = child->NextSibling()) WriteItem(writer, child);
   writer.EndList();
 }
+
+std::wstring ToWide(menufile::TextView const& text) {
+  // Windows is little-endian: the file's UTF-16LE is already wchar_t text.
+  std::wstring wide(text.units, L'\0');
+  if (text.units) memcpy(wide.data(), text.bytes, 2 * text.units);
+  return wide;
+}
+
+// Puts each record of a menu file into the tree, under the tree item of its parent.
+class MenuLoader : public menufile::MenuFileVisitor {
+ public:
+  explicit MenuLoader(MenuEngine& engine) : engine_(engine) {}
+
+  void Record(int parent, menufile::RecordView const& view) override {
+    bool const topLevel = parent < 0;
+    MenuItem* parentItem = topLevel ? nullptr : records_[parent];
+    if (!topLevel && !parentItem) {  // its popup could not be inserted
+      records_.push_back(nullptr);
+      return;
+    }
+    auto* item = new MenuItem(ToWide(view.caption), ToWide(view.target), ToWide(view.parameters),
+                              static_cast<int>(view.kind));
+    HTREEITEM inserted = InsertLoaded(engine_.TreeView(), topLevel ? nullptr : parentItem->treeItem, item,
+                                      TreeIcon(topLevel, view.kind));
+    if (!inserted) {
+      delete item;
+      records_.push_back(nullptr);
+      return;
+    }
+    item->treeItem = inserted;
+    item->AttachTo(parentItem, nullptr);
+    records_.push_back(item);
+    if (topLevel) lastTopLevel = inserted;
+  }
+
+  HTREEITEM lastTopLevel = nullptr;
+
+ private:
+  MenuEngine& engine_;
+  std::vector<MenuItem*> records_;
+};
 
 bool WriteFileSafely(wchar_t const* path, std::vector<std::uint8_t> const& bytes) {
   std::wstring const temporary = std::wstring(path) + L".tmp";
@@ -115,28 +148,10 @@ HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu) {
   bool const read = ReadWholeFile(file, bytes, cut);
   CloseHandle(file);
 
-  menufile::MenuFileContents contents = menufile::ParseMenuFile(bytes.data(), bytes.size());
-  engine.keepDamagedCopy[menu] = !read || cut || contents.damaged;
-  std::vector<HTREEITEM> inserted(contents.nodes.size());
-  HTREEITEM lastTopLevel = nullptr;
-  for (std::size_t i = 0; i < contents.nodes.size(); ++i) {
-    auto& node = contents.nodes[i];
-    auto* item = new MenuItem(ToWide(node.record.caption).c_str(), ToWide(node.record.target).c_str(),
-                              ToWide(node.record.parameters).c_str(), static_cast<int>(node.record.kind));
-    bool const topLevel = node.parent < 0;
-    HTREEITEM parent = topLevel ? nullptr : inserted[node.parent];
-    if (!topLevel && !parent) {  // its popup could not be inserted
-      delete item;
-      continue;
-    }
-    inserted[i] = InsertLoaded(engine.TreeView(), parent, item, TreeIcon(topLevel, node.record.kind));
-    if (!inserted[i]) {
-      delete item;  // the tree refused it; its children go nowhere either
-      continue;
-    }
-    if (topLevel) lastTopLevel = inserted[i];
-  }
-  return lastTopLevel;
+  MenuLoader loader(engine);
+  bool const damaged = menufile::ScanMenuFile(bytes.data(), bytes.size(), loader);
+  engine.keepDamagedCopy[menu] = !read || cut || damaged;
+  return loader.lastTopLevel;
 }
 
 bool SaveMenu(MenuEngine& engine, int menu) {
@@ -155,7 +170,7 @@ bool SaveMenu(MenuEngine& engine, int menu) {
 bool SaveMenuFile(MenuEngine& engine, wchar_t const* path, HTREEITEM root) {
   if (!path || !path[0]) return false;
   menufile::MenuFileWriter writer;
-  WriteItem(engine, writer, root);
+  if (MenuItem const* item = engine.ItemOf(root)) WriteItem(writer, item);
   writer.EndList();
   return WriteFileSafely(path, writer.Bytes());
 }

@@ -11,7 +11,43 @@ MenuItem::MenuItem(wchar_t const* caption, wchar_t const* target, wchar_t const*
   SetParameters(parameters);
 }
 
-MenuItem::~MenuItem() { DestroySubmenu(); }
+MenuItem::MenuItem(std::wstring caption, std::wstring target, std::wstring parameters, int itemKind)
+    : kind(itemKind), caption_(std::move(caption)), target_(std::move(target)), parameters_(std::move(parameters)) {}
+
+MenuItem::~MenuItem() {
+  DestroySubmenu();
+  Detach();
+  // The tree view deletes the children too; they no longer have this parent.
+  for (MenuItem* child = firstChild_; child; child = child->next_) child->parent_ = nullptr;
+}
+
+void MenuItem::AttachTo(MenuItem* parent, MenuItem* before) {
+  Detach();
+  if (!parent) return;
+  parent_ = parent;
+  if (before && before->parent_ == parent) {
+    next_ = before;
+    previous_ = before->previous_;
+    before->previous_ = this;
+    if (previous_) previous_->next_ = this;
+    else parent->firstChild_ = this;
+  } else {
+    previous_ = parent->lastChild_;
+    if (previous_) previous_->next_ = this;
+    else parent->firstChild_ = this;
+    parent->lastChild_ = this;
+  }
+}
+
+void MenuItem::Detach() {
+  if (parent_) {
+    if (previous_) previous_->next_ = next_;
+    else parent_->firstChild_ = next_;
+    if (next_) next_->previous_ = previous_;
+    else parent_->lastChild_ = previous_;
+  }
+  parent_ = previous_ = next_ = nullptr;
+}
 
 void MenuItem::SetCaption(wchar_t const* text) { caption_ = TextOrEmpty(text); }
 void MenuItem::SetTarget(wchar_t const* text) { target_ = TextOrEmpty(text); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@ enum MenuItemKind : int { kShortcut = 0, kPopup = 1, kSeparator = 2 };
 class MenuItem {
  public:
   MenuItem(wchar_t const* caption, wchar_t const* target, wchar_t const* parameters, int kind);
+  MenuItem(std::wstring caption, std::wstring target, std::wstring parameters, int kind);
   MenuItem(MenuItem const&) = delete;
   MenuItem& operator=(MenuItem const&) = delete;
   virtual ~MenuItem();
@@ -35,7 +37,21 @@ class MenuItem {
   std::uint8_t flags = 0;
   HMENU popup = nullptr;
 
+  // The menus as a tree of records beside the tree view, in the same order: saving walks
+  // this instead of asking the control item by item. A root has no parent.
+  void AttachTo(MenuItem* parent, MenuItem* before);  // before null: as the last child
+  void Detach();
+  MenuItem* Parent() const { return parent_; }
+  MenuItem* FirstChild() const { return firstChild_; }
+  MenuItem* NextSibling() const { return next_; }
+  HTREEITEM treeItem = nullptr;  // the tree item that carries this record
+
  private:
+  MenuItem* parent_ = nullptr;
+  MenuItem* firstChild_ = nullptr;
+  MenuItem* lastChild_ = nullptr;
+  MenuItem* previous_ = nullptr;
+  MenuItem* next_ = nullptr;
   std::wstring caption_;
   std::wstring target_;
   std::wstring parameters_;

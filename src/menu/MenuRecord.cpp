@@ -23,20 +23,19 @@ std::uint8_t* PutText(std::uint8_t* out, std::u16string const& text) {
   return out;
 }
 
-char16_t UnitAt(std::uint8_t const* body, std::size_t index) {
-  return static_cast<char16_t>(body[2 * index] | body[2 * index + 1] << 8);
+char16_t UnitAt(std::uint8_t const* bytes, std::size_t index) {
+  return static_cast<char16_t>(bytes[2 * index] | bytes[2 * index + 1] << 8);
 }
 
-// Reads a NUL-ended string starting at unit `start`; false when no NUL comes before `units`.
-bool ReadText(std::uint8_t const* body, std::size_t units, std::size_t& start, std::u16string& text) {
-  text.clear();
+// A NUL-ended string starting at unit `start`; false when no NUL comes before `units`.
+bool ReadText(std::uint8_t const* body, std::size_t units, std::size_t& start, TextView& text) {
   for (std::size_t i = start; i < units; ++i) {
-    char16_t const unit = UnitAt(body, i);
-    if (unit == 0) {
+    if (UnitAt(body, i) == 0) {
+      text.bytes = body + 2 * start;
+      text.units = i - start;
       start = i + 1;
       return true;
     }
-    text.push_back(unit);
   }
   return false;
 }
@@ -66,66 +65,88 @@ std::size_t EncodeRecord(MenuRecord const& record, std::uint8_t* buffer, std::si
   return length;
 }
 
-bool ParseRecord(std::uint8_t const* body, std::size_t size, MenuRecord& record) {
+std::u16string TextView::ToString() const {
+  std::u16string text(units, u'\0');
+  for (std::size_t i = 0; i < units; ++i) text[i] = UnitAt(bytes, i);
+  return text;
+}
+
+bool ParseRecordView(std::uint8_t const* body, std::size_t size, RecordView& record) {
   if (size < 4) return false;
   record.kind = Get32(body);
   std::size_t const units = size / 2;
   std::size_t position = 2;  // the caption starts after the 4-byte kind
-  std::u16string second;
+  TextView second;
   if (!ReadText(body, units, position, record.caption)) return false;
   if (!ReadText(body, units, position, second)) return false;
-  std::size_t const percent = second.find(u'%');
-  if (percent == std::u16string::npos) {
-    record.target = second;
-    record.parameters.clear();
-  } else {
-    record.target = second.substr(0, percent);
-    record.parameters = second.substr(percent + 1);
+  record.target = second;
+  record.parameters = {};
+  for (std::size_t i = 0; i < second.units; ++i) {
+    if (UnitAt(second.bytes, i) == u'%') {
+      record.target.units = i;
+      record.parameters.bytes = second.bytes + 2 * (i + 1);
+      record.parameters.units = second.units - i - 1;
+      break;
+    }
   }
   return true;
 }
 
-MenuFileContents ParseMenuFile(std::uint8_t const* data, std::size_t size) {
-  MenuFileContents contents;
+bool ParseRecord(std::uint8_t const* body, std::size_t size, MenuRecord& record) {
+  RecordView view;
+  if (!ParseRecordView(body, size, view)) return false;
+  record.kind = view.kind;
+  record.caption = view.caption.ToString();
+  record.target = view.target.ToString();
+  record.parameters = view.parameters.ToString();
+  return true;
+}
+
+bool ScanMenuFile(std::uint8_t const* data, std::size_t size, MenuFileVisitor& visitor) {
   std::vector<int> openPopups;  // the parents whose child lists are being read
   int parent = -1;
+  int count = 0;
   std::size_t position = 0;
   for (;;) {
-    if (size - position < 4) {
-      // A clean end at a list boundary loses nothing; a few stray bytes do.
-      contents.damaged = position != size;
-      break;
-    }
+    // A clean end at a list boundary loses nothing; a few stray bytes do.
+    if (size - position < 4) return position != size;
     std::uint32_t const length = Get32(data + position);
     position += 4;
     if (length == 0) {
-      if (openPopups.empty()) {
-        contents.damaged = position != size;
-        break;
-      }
+      if (openPopups.empty()) return position != size;
       parent = openPopups.back();
       openPopups.pop_back();
       continue;
     }
     if (length < kSmallestRecord || length > kLongRecordCapacity || length % 2 != 0 ||
-        length - 4 > size - position) {
-      contents.damaged = true;
-      break;
-    }
-    MenuRecord record;
-    if (!ParseRecord(data + position, length - 4, record)) {
-      contents.damaged = true;
-      break;
-    }
+        length - 4 > size - position)
+      return true;
+    RecordView record;
+    if (!ParseRecordView(data + position, length - 4, record)) return true;
     position += length - 4;
-    bool const popup = record.kind == kKindPopup;
-    contents.nodes.push_back({parent, std::move(record)});
-    if (popup) {
+    visitor.Record(parent, record);
+    int const index = count++;
+    if (record.kind == kKindPopup) {
       openPopups.push_back(parent);
-      parent = static_cast<int>(contents.nodes.size()) - 1;
+      parent = index;
     }
   }
-  return contents;
+}
+
+MenuFileContents ParseMenuFile(std::uint8_t const* data, std::size_t size) {
+  struct Collector : MenuFileVisitor {
+    MenuFileContents contents;
+    void Record(int parent, RecordView const& view) override {
+      MenuRecord record;
+      record.kind = view.kind;
+      record.caption = view.caption.ToString();
+      record.target = view.target.ToString();
+      record.parameters = view.parameters.ToString();
+      contents.nodes.push_back({parent, std::move(record)});
+    }
+  } collector;
+  collector.contents.damaged = ScanMenuFile(data, size, collector);
+  return std::move(collector.contents);
 }
 
 void MenuFileWriter::Record(MenuRecord const& record) {

@@ -89,6 +89,16 @@ HTREEITEM MoveSubtree(MenuEngine& engine, HTREEITEM item, HTREEITEM parent, HTRE
   insert.item.lParam = old.lParam;
   auto created = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
   if (!created) return nullptr;
+  if (auto* record = reinterpret_cast<MenuItem*>(old.lParam)) {
+    // The record follows to its new place among the records.
+    record->Detach();
+    MenuItem* newParent = engine.ItemOf(parent);
+    MenuItem* before = nullptr;
+    if (after == TVI_FIRST) before = newParent ? newParent->FirstChild() : nullptr;
+    else if (after != TVI_LAST) before = engine.ItemOf(after) ? engine.ItemOf(after)->NextSibling() : nullptr;
+    record->AttachTo(newParent, before);
+    record->treeItem = created;
+  }
 
   HTREEITEM child = engine.FirstChild(item);
   while (child) {

@@ -44,9 +44,28 @@ class MenuEditing : public ::testing::Test {
     ASSERT_TRUE(LoadMenus(*engine, kRightMenu));
   }
   void TearDown() override {
+    // Whatever the test did, the records beside the tree hold the same menus.
+    for (HTREEITEM root : engine->roots) {
+      if (root) ExpectRecordsMatchTree(root);
+    }
     delete engine;
     DestroyWindow(owner);
     for (auto const* path : paths) DeleteFileW(path);
+  }
+
+  void ExpectRecordsMatchTree(HTREEITEM item) {
+    MenuItem* record = engine->ItemOf(item);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(item, record->treeItem);
+    MenuItem* childRecord = record->FirstChild();
+    for (HTREEITEM child = engine->FirstChild(item); child; child = engine->NextSibling(child)) {
+      ASSERT_NE(nullptr, childRecord) << "the records miss a child of " << std::string(Text(item).begin(), Text(item).end());
+      EXPECT_EQ(engine->ItemOf(child), childRecord);
+      EXPECT_EQ(record, childRecord->Parent());
+      ExpectRecordsMatchTree(child);
+      childRecord = childRecord->NextSibling();
+    }
+    EXPECT_EQ(nullptr, childRecord) << "the records hold more children than the tree";
   }
 
   void Select(HTREEITEM item) { SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)); }

@@ -1,0 +1,152 @@
+// Menus of 20, 200 and 2,000 items: loading into the tree, one edit's save, and the icon
+// refresh, each against its floor measured in the same run.
+//
+//   load floor: one ReadFile of the whole file plus inserting as many plain tree items
+//   save floor: the same bytes written at once to a temporary file and moved into place
+//               with the same replace (and flush) as the program's save
+#include <windows.h>
+#include <commctrl.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "app/Program.h"
+#include "menu/IconRefresh.h"
+#include "menu/MenuEditing.h"
+#include "menu/MenuEngine.h"
+#include "menu/MenuFile.h"
+#include "menu/MenuItem.h"
+#include "menu/MenuRecord.h"
+
+namespace {
+
+LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == TVN_DELETEITEMW) {
+    DestroyDeletedItemData(*reinterpret_cast<NMTREEVIEWW*>(lParam));
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A menu of `count` items under one root: popups of nine items, every third popup nested in
+// the previous one, shortcuts pointing at a program with parameters.
+std::vector<std::uint8_t> MakeMenu(int count) {
+  menufile::MenuFileWriter writer;
+  menufile::MenuRecord root;
+  root.kind = 1;
+  root.caption = u"Popdeck";
+  writer.Record(root);
+  int written = 0;
+  int open = 0;
+  while (written < count) {
+    menufile::MenuRecord popup;
+    popup.kind = 1;
+    popup.caption = u"Folder " + std::u16string(1, static_cast<char16_t>(u'A' + written % 26));
+    writer.Record(popup);
+    ++written;
+    ++open;
+    for (int i = 0; i < 9 && written < count; ++i, ++written) {
+      menufile::MenuRecord item;
+      item.caption = u"Program item";
+      item.target = u"\\Windows\\phoneshell.exe";
+      item.parameters = u"-open something";
+      writer.Record(item);
+    }
+    if (open == 2 || written >= count) {  // close the nested pair
+      for (; open > 0; --open) writer.EndList();
+    }
+  }
+  writer.EndList();  // the root's list
+  writer.EndList();  // the file
+  return writer.Bytes();
+}
+
+void WriteBytes(wchar_t const* path, std::vector<std::uint8_t> const& bytes) {
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+// The save floor: the bytes written at once and moved into place as the save does it.
+void PlainSafeWrite(wchar_t const* path, std::vector<std::uint8_t> const& bytes) {
+  std::wstring const temporary = std::wstring(path) + L".floor";
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  FlushFileBuffers(file);
+  CloseHandle(file);
+  MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+// The load floor: one read of the file, then the same number of plain items, same parents.
+void PlainLoad(HWND tree, wchar_t const* path, std::vector<int> const& parents) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
+  DWORD got = 0;
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(file);
+  std::vector<HTREEITEM> items(parents.size());
+  for (std::size_t i = 0; i < parents.size(); ++i) {
+    TVINSERTSTRUCTW insert = {};
+    insert.hParent = parents[i] < 0 ? TVI_ROOT : items[parents[i]];
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = const_cast<wchar_t*>(L"Program item");
+    items[i] = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  }
+}
+
+}  // namespace
+
+int main() {
+  SetProgramInstance(GetModuleHandleW(nullptr));
+  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_TREEVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = OwnerProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"BenchOwner";
+  RegisterClassW(&wc);
+  HWND owner = CreateWindowExW(0, L"BenchOwner", L"", WS_OVERLAPPEDWINDOW, 0, 0, 240, 300, nullptr, nullptr, nullptr, nullptr);
+  HWND tree = CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE | TVS_HASLINES, 0, 0, 200, 200, owner,
+                              reinterpret_cast<HMENU>(1007), nullptr, nullptr);
+
+  wchar_t path[MAX_PATH] = {};
+  MenuFilePath(kRightMenu, path);
+  printf("Menu benchmarks (median of repeated runs; Wine, this machine)\n");
+  for (int count : {20, 200, 2000}) {
+    int const runs = count >= 2000 ? 15 : 41;
+    std::vector<std::uint8_t> const bytes = MakeMenu(count);
+    auto const contents = menufile::ParseMenuFile(bytes.data(), bytes.size());
+    std::vector<int> parents;
+    for (auto const& node : contents.nodes) parents.push_back(node.parent);
+    WriteBytes(path, bytes);
+
+    MenuEngine engine(owner, tree);
+    auto clearTree = [&] {
+      engine.DeleteMenuTree(kRightMenu);
+      engine.roots[kRightMenu] = nullptr;
+      SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    };
+    double const load = MedianMicros(runs, clearTree, [&] { engine.roots[kRightMenu] = LoadMenuFile(engine, path, kRightMenu); });
+    double const loadFloor = MedianMicros(runs, clearTree, [&] { PlainLoad(tree, path, parents); });
+    Report("load", static_cast<int>(contents.nodes.size()), load, loadFloor);
+
+    clearTree();
+    engine.roots[kRightMenu] = LoadMenuFile(engine, path, kRightMenu);
+    double const save = MedianMicros(runs, [] {}, [&] { MenuChanged(engine, kRightMenu); });
+    double const saveFloor = MedianMicros(runs, [] {}, [&] { PlainSafeWrite(path, bytes); });
+    Report("edit (save)", static_cast<int>(contents.nodes.size()), save, saveFloor);
+
+    double const icons = MedianMicros(count >= 2000 ? 3 : 7, [&] { engine.Icons().Reset(); },
+                                      [&] { RefreshIcons(engine, kRightMenu); });
+    Report("refresh icons", static_cast<int>(contents.nodes.size()), icons, 0);
+    clearTree();
+  }
+  DeleteFileW(path);
+  DestroyWindow(owner);
+  return 0;
+}
