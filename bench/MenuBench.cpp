@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -137,8 +138,16 @@ int main() {
 
     clearTree();
     engine.roots[kRightMenu] = LoadMenuFile(engine, path, kRightMenu);
-    double const save = MedianMicros(runs, [] {}, [&] { MenuChanged(engine, kRightMenu); });
-    double const saveFloor = MedianMicros(runs, [] {}, [&] { PlainSafeWrite(path, bytes); });
+    // Interleaved, so that both see the same state of the file system.
+    std::vector<double> saves, floors;
+    for (int i = 0; i < runs; ++i) {
+      saves.push_back(MedianMicros(1, [] {}, [&] { MenuChanged(engine, kRightMenu); }));
+      floors.push_back(MedianMicros(1, [] {}, [&] { PlainSafeWrite(path, bytes); }));
+    }
+    std::sort(saves.begin(), saves.end());
+    std::sort(floors.begin(), floors.end());
+    double const save = saves[saves.size() / 2];
+    double const saveFloor = floors[floors.size() / 2];
     Report("edit (save)", static_cast<int>(contents.nodes.size()), save, saveFloor);
 
     double const icons = MedianMicros(count >= 2000 ? 3 : 7, [&] { engine.Icons().Reset(); },

@@ -36,7 +36,7 @@ bool IconWalk::Next(MenuEngine& engine, HTREEITEM& item, std::wstring& target) {
     MenuItem const* record = engine.ItemOf(current);
     if (record && record->kind == kShortcut && !engine.IsRoot(current)) {
       item = current;
-      target = record->Target();
+      target = record->Target().c_str();
       return true;
     }
   }

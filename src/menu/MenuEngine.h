@@ -55,6 +55,8 @@ class MenuEngine {
   HTREEITEM roots[2] = {nullptr, nullptr};
   // Set when a menu's file was damaged at load: its first save keeps a copy of it.
   bool keepDamagedCopy[2] = {false, false};
+  // The size of the last menu file read or written, to size the next save's buffer.
+  std::size_t lastFileSize = 0;
 
  private:
   HTREEITEM Next(HTREEITEM item, UINT relation) const;

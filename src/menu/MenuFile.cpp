@@ -1,7 +1,5 @@
 #include "menu/MenuFile.h"
 
-#include <string.h>
-
 #include <string>
 #include <vector>
 
@@ -55,11 +53,10 @@ void WriteItem(menufile::MenuFileWriter& writer, MenuItem const* item) {
   writer.EndList();
 }
 
-std::wstring ToWide(menufile::TextView const& text) {
-  // Windows is little-endian: the file's UTF-16LE is already wchar_t text.
-  std::wstring wide(text.units, L'\0');
-  if (text.units) memcpy(wide.data(), text.bytes, 2 * text.units);
-  return wide;
+// Windows is little-endian: the file's UTF-16LE is already wchar_t text, and every string of
+// a record starts at an even offset of the file's (heap-aligned) bytes.
+std::wstring_view AsWide(menufile::TextView const& text) {
+  return {reinterpret_cast<wchar_t const*>(text.bytes), text.units};
 }
 
 // Puts each record of a menu file into the tree, under the tree item of its parent.
@@ -74,7 +71,7 @@ class MenuLoader : public menufile::MenuFileVisitor {
       records_.push_back(nullptr);
       return;
     }
-    auto* item = new MenuItem(ToWide(view.caption), ToWide(view.target), ToWide(view.parameters),
+    auto* item = new MenuItem(AsWide(view.caption), AsWide(view.target), AsWide(view.parameters),
                               static_cast<int>(view.kind));
     HTREEITEM inserted = InsertLoaded(engine_.TreeView(), topLevel ? nullptr : parentItem->treeItem, item,
                                       TreeIcon(topLevel, view.kind));
@@ -147,6 +144,7 @@ HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu) {
   bool cut = false;
   bool const read = ReadWholeFile(file, bytes, cut);
   CloseHandle(file);
+  engine.lastFileSize = bytes.size();
 
   MenuLoader loader(engine);
   bool const damaged = menufile::ScanMenuFile(bytes.data(), bytes.size(), loader);
@@ -170,7 +168,10 @@ bool SaveMenu(MenuEngine& engine, int menu) {
 bool SaveMenuFile(MenuEngine& engine, wchar_t const* path, HTREEITEM root) {
   if (!path || !path[0]) return false;
   menufile::MenuFileWriter writer;
+  // Growing a large buffer step by step costs more than the writing; the last size is a guide.
+  writer.Reserve(engine.lastFileSize + 4096);
   if (MenuItem const* item = engine.ItemOf(root)) WriteItem(writer, item);
   writer.EndList();
+  engine.lastFileSize = writer.Bytes().size();
   return WriteFileSafely(path, writer.Bytes());
 }

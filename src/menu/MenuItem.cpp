@@ -1,18 +1,29 @@
 #include "menu/MenuItem.h"
 
 namespace {
-std::wstring TextOrEmpty(wchar_t const* text) { return text ? std::wstring(text) : std::wstring(); }
+std::wstring_view TextOrEmpty(wchar_t const* text) { return text ? std::wstring_view(text) : std::wstring_view(); }
 }  // namespace
 
 MenuItem::MenuItem(wchar_t const* caption, wchar_t const* target, wchar_t const* parameters, int itemKind)
     : kind(itemKind) {
-  SetCaption(caption);
-  SetTarget(target);
-  SetParameters(parameters);
+  SetTexts(TextOrEmpty(caption), TextOrEmpty(target), TextOrEmpty(parameters));
 }
 
-MenuItem::MenuItem(std::wstring caption, std::wstring target, std::wstring parameters, int itemKind)
-    : kind(itemKind), caption_(std::move(caption)), target_(std::move(target)), parameters_(std::move(parameters)) {}
+MenuItem::MenuItem(std::wstring_view caption, std::wstring_view target, std::wstring_view parameters, int itemKind)
+    : kind(itemKind) {
+  SetTexts(caption, target, parameters);
+}
+
+void MenuItem::SetTexts(std::wstring_view caption, std::wstring_view target, std::wstring_view parameters) {
+  std::wstring text;
+  text.reserve(caption.size() + target.size() + parameters.size() + 2);
+  text.append(caption).push_back(L'\0');
+  text.append(target).push_back(L'\0');
+  text.append(parameters);
+  targetAt_ = caption.size() + 1;
+  parametersAt_ = targetAt_ + target.size() + 1;
+  text_ = std::move(text);
+}
 
 MenuItem::~MenuItem() {
   DestroySubmenu();
@@ -49,9 +60,9 @@ void MenuItem::Detach() {
   parent_ = previous_ = next_ = nullptr;
 }
 
-void MenuItem::SetCaption(wchar_t const* text) { caption_ = TextOrEmpty(text); }
-void MenuItem::SetTarget(wchar_t const* text) { target_ = TextOrEmpty(text); }
-void MenuItem::SetParameters(wchar_t const* text) { parameters_ = TextOrEmpty(text); }
+void MenuItem::SetCaption(wchar_t const* text) { SetTexts(TextOrEmpty(text), Target(), Parameters()); }
+void MenuItem::SetTarget(wchar_t const* text) { SetTexts(Caption(), TextOrEmpty(text), Parameters()); }
+void MenuItem::SetParameters(wchar_t const* text) { SetTexts(Caption(), Target(), TextOrEmpty(text)); }
 
 UINT MenuItem::MenuFlagsForKind() const {
   switch (kind) {

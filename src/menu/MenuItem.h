@@ -7,13 +7,30 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum MenuItemKind : int { kShortcut = 0, kPopup = 1, kSeparator = 2 };
+
+// A NUL-terminated text held by a MenuItem; valid until the item's texts change.
+class ItemText {
+ public:
+  ItemText(wchar_t const* text, std::size_t size) : text_(text), size_(size) {}
+  wchar_t const* c_str() const { return text_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  wchar_t operator[](std::size_t index) const { return text_[index]; }
+  operator std::wstring_view() const { return {text_, size_}; }
+  friend bool operator==(ItemText a, std::wstring_view b) { return std::wstring_view(a) == b; }
+
+ private:
+  wchar_t const* text_;
+  std::size_t size_;
+};
 
 class MenuItem {
  public:
   MenuItem(wchar_t const* caption, wchar_t const* target, wchar_t const* parameters, int kind);
-  MenuItem(std::wstring caption, std::wstring target, std::wstring parameters, int kind);
+  MenuItem(std::wstring_view caption, std::wstring_view target, std::wstring_view parameters, int kind);
   MenuItem(MenuItem const&) = delete;
   MenuItem& operator=(MenuItem const&) = delete;
   virtual ~MenuItem();
@@ -23,9 +40,9 @@ class MenuItem {
   void SetTarget(wchar_t const* text);
   void SetParameters(wchar_t const* text);
 
-  std::wstring const& Caption() const { return caption_; }
-  std::wstring const& Target() const { return target_; }
-  std::wstring const& Parameters() const { return parameters_; }
+  ItemText Caption() const { return {text_.c_str(), targetAt_ - 1}; }
+  ItemText Target() const { return {text_.c_str() + targetAt_, parametersAt_ - targetAt_ - 1}; }
+  ItemText Parameters() const { return {text_.c_str() + parametersAt_, text_.size() - parametersAt_}; }
 
   // The AppendMenuW type flag of the kind.
   UINT MenuFlagsForKind() const;
@@ -47,12 +64,15 @@ class MenuItem {
   HTREEITEM treeItem = nullptr;  // the tree item that carries this record
 
  private:
+  void SetTexts(std::wstring_view caption, std::wstring_view target, std::wstring_view parameters);
+
   MenuItem* parent_ = nullptr;
   MenuItem* firstChild_ = nullptr;
   MenuItem* lastChild_ = nullptr;
   MenuItem* previous_ = nullptr;
   MenuItem* next_ = nullptr;
-  std::wstring caption_;
-  std::wstring target_;
-  std::wstring parameters_;
+  // The three texts in one buffer, each ended by a NUL: caption, target, parameters.
+  std::wstring text_;
+  std::size_t targetAt_ = 1;
+  std::size_t parametersAt_ = 2;
 };
