@@ -10,6 +10,8 @@ using namespace phone;
 
 namespace {
 
+std::wstring Wide(std::u16string const& text) { return std::wstring(text.begin(), text.end()); }
+
 class Editor : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -155,12 +157,6 @@ TEST_F(Editor, EverythingIsThereAfterARestart) {
   EXPECT_EQ(0u, again.WaitForExit(5000));
 }
 
-namespace {
-
-std::wstring Wide(std::u16string const& text) { return std::wstring(text.begin(), text.end()); }
-
-}  // namespace
-
 TEST_F(Editor, EnterEditsTheSelectedItemAndARootShowsOnlyItsCaption) {
   PressKey(VK_RETURN);  // the right root
   ASSERT_TRUE(WaitForDialog(L"Insert Popup"));
@@ -239,4 +235,65 @@ TEST_F(Editor, NewSmsAsksForADigitsOnlyNumber) {
   auto const sms = MenuFileRecords(L"default.menu")[2].record;
   EXPECT_EQ(L"\\windows\\tmail.exe", Wide(sms.target));
   EXPECT_EQ(L"-service \"SMS\" -to \"123\"", Wide(sms.parameters));
+}
+
+namespace {
+
+std::wstring const kContacts = L"P:\\Windows\\Start Menu\\Contacts.lnk";
+
+// The phone's shortcut format: "<length>#<command line>".
+void PutContactsInStartMenu() {
+  HANDLE file = CreateFileW(kContacts.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  char const text[] = "21#\\Windows\\contacts.exe";
+  DWORD written = 0;
+  WriteFile(file, text, sizeof(text) - 1, &written, nullptr);
+  CloseHandle(file);
+}
+
+}  // namespace
+
+TEST(EditorDefaults, ANewRightMenuListsContactsWhenTheStartMenuHasThem) {
+  PutContactsInStartMenu();
+  ResetMenuFiles();
+  Program program;
+  ASSERT_TRUE(program.Start(L""));
+  EXPECT_TRUE(WaitUntil([] { return MenuFileShape(L"default.menu") == L"Popdeck(Popdeck Editor,Contacts)"; }));
+  EXPECT_EQ(L"Left Menu(Popdeck Editor)", MenuFileShape(L"left.menu"));
+  auto const records = MenuFileRecords(L"default.menu");
+  ASSERT_EQ(3u, records.size());
+  EXPECT_EQ(L"\\Windows\\Start Menu\\Contacts.lnk", Wide(records[2].record.target));
+
+  // Insert Contacts: nothing on a shortcut, the last child of a popup.
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && GetForegroundWindow() == editor; }));
+  auto insertContacts = [] {
+    PressKey(VK_F2);
+    WaitUntil([] { return FindWindowW(L"#32768", nullptr) != nullptr; });
+    PressKeys(VK_DOWN, 7);  // Toolkit
+    PressKey(VK_RIGHT);
+    PressKeys(VK_DOWN, 4);  // Insert Contacts
+    PressKey(VK_RETURN);
+  };
+  PressKey(VK_DOWN);  // Popdeck Editor, a shortcut
+  insertContacts();
+  Sleep(400);
+  EXPECT_EQ(L"Popdeck(Popdeck Editor,Contacts)", MenuFileShape(L"default.menu"));
+  PressKeys(VK_DOWN, 2);  // the left root
+  insertContacts();
+  EXPECT_TRUE(WaitUntil([] { return MenuFileShape(L"left.menu") == L"Left Menu(Popdeck Editor,Contacts)"; }));
+
+  PostMessageW(editor, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0u, program.WaitForExit(5000));
+  DeleteFileW(kContacts.c_str());
+}
+
+TEST_F(Editor, AboutOpensFromTheFileMenuAndClosesWithOk) {
+  PressKey(VK_F1);
+  ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"#32768", nullptr) != nullptr; }));
+  PressKeys(VK_UP, 2);  // Exit, About
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitForDialog(L"About"));
+  PressKey(VK_F1);
+  EXPECT_TRUE(WaitUntil([] { return FindTitled(L"About") == nullptr; }));
+  EXPECT_TRUE(program.Running());
 }
