@@ -1,0 +1,215 @@
+#include "device/HotKeys.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace device {
+namespace {
+
+wchar_t const kTableName[] = L"PhoneHotKeyTable";
+wchar_t const kLockName[] = L"PhoneHotKeyTableLock";
+int const kMostHotKeys = 64;
+// Marks events a process injected itself: the high half is this tag, the low half the process id.
+ULONG_PTR const kHandedBackTag = 0x50480000ull << 32;
+
+struct Entry {
+  UINT vk;
+  UINT modifiers;
+  DWORD process;
+  int id;
+  UINT64 window;  // an HWND, the same size in every process
+};
+
+struct Table {
+  LONG count;
+  Entry entries[kMostHotKeys];
+};
+
+// The shared table, mapped once per process.
+class SharedTable {
+ public:
+  SharedTable() {
+    lock_ = CreateMutexW(nullptr, FALSE, kLockName);
+    mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Table), kTableName);
+    if (mapping_) table_ = static_cast<Table*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Table)));
+  }
+  Table* Lock() {
+    if (!table_ || !lock_) return nullptr;
+    DWORD const waited = WaitForSingleObject(lock_, 5000);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) return nullptr;
+    return table_;
+  }
+  void Unlock() { ReleaseMutex(lock_); }
+
+ private:
+  HANDLE lock_ = nullptr;
+  HANDLE mapping_ = nullptr;
+  Table* table_ = nullptr;
+};
+
+SharedTable& Shared() {
+  static SharedTable table;
+  return table;
+}
+
+// Holds the table for one step.
+class Locked {
+ public:
+  Locked() : table_(Shared().Lock()) {}
+  ~Locked() {
+    if (table_) Shared().Unlock();
+  }
+  Table* operator->() const { return table_; }
+  explicit operator bool() const { return table_ != nullptr; }
+
+ private:
+  Table* table_;
+};
+
+HWND WindowOf(Entry const& entry) { return reinterpret_cast<HWND>(static_cast<UINT_PTR>(entry.window)); }
+
+void RemoveAt(Table* table, int index) {
+  table->entries[index] = table->entries[--table->count];
+}
+
+// Entries of windows that are gone free their keys.
+void Prune(Table* table) {
+  for (int i = table->count - 1; i >= 0; --i) {
+    if (!IsWindow(WindowOf(table->entries[i]))) RemoveAt(table, i);
+  }
+}
+
+bool ModifiersDown(UINT modifiers) {
+  auto down = [](int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; };
+  if ((modifiers & MOD_ALT) && !down(VK_MENU)) return false;
+  if ((modifiers & MOD_CONTROL) && !down(VK_CONTROL)) return false;
+  if ((modifiers & MOD_SHIFT) && !down(VK_SHIFT)) return false;
+  if ((modifiers & MOD_WIN) && !down(VK_LWIN) && !down(VK_RWIN)) return false;
+  return true;
+}
+
+LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    auto const* key = reinterpret_cast<KBDLLHOOKSTRUCT const*>(lParam);
+    bool const release = (key->flags & LLKHF_UP) != 0;
+    ULONG_PTR const ownMark = kHandedBackTag | GetCurrentProcessId();
+    if (key->dwExtraInfo != ownMark) {
+      HWND target = nullptr;
+      Entry found = {};
+      {
+        Locked table;
+        for (int i = 0; table && i < table->count; ++i) {
+          Entry const& entry = table->entries[i];
+          if (entry.vk == key->vkCode && entry.process == GetCurrentProcessId() && ModifiersDown(entry.modifiers)) {
+            target = WindowOf(entry);
+            found = entry;
+            break;
+          }
+        }
+      }
+      if (target) {
+        // A key registered without MOD_KEYUP reports only its press.
+        if (!release || (found.modifiers & kModKeyUp)) {
+          UINT const reported = (found.modifiers & ~kModKeyUp) | (release ? kModKeyUp : 0);
+          PostMessageW(target, WM_HOTKEY, found.id, MAKELPARAM(reported, found.vk));
+        }
+        return 1;
+      }
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The hook lives on a thread of its own, so that it outlives the thread that registered.
+void StartHookThread() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread([ready] {
+      HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHook, GetModuleHandleW(nullptr), 0);
+      MSG message;
+      PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue exists now
+      SetEvent(ready);
+      while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+      if (hook) UnhookWindowsHookEx(hook);
+    }).detach();
+    WaitForSingleObject(ready, 5000);
+    CloseHandle(ready);
+  });
+}
+
+}  // namespace
+
+bool RegisterHotKey(HWND window, int id, UINT modifiers, UINT vk) {
+  if (!IsWindow(window)) return false;
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  {
+    Locked table;
+    if (!table) return false;
+    Prune(table.operator->());
+    int same = -1;
+    for (int i = 0; i < table->count; ++i) {
+      Entry const& entry = table->entries[i];
+      bool const sameSlot = WindowOf(entry) == window && entry.id == id;
+      if (entry.vk == vk && (entry.modifiers & ~kModKeyUp) == (modifiers & ~kModKeyUp) && !sameSlot) {
+        SetLastError(ERROR_HOTKEY_ALREADY_REGISTERED);
+        return false;
+      }
+      if (sameSlot) same = i;
+    }
+    if (same < 0) {
+      if (table->count == kMostHotKeys) return false;
+      same = table->count++;
+    }
+    table->entries[same] = {vk, modifiers, process, id, reinterpret_cast<UINT_PTR>(window)};
+  }
+  if (process == GetCurrentProcessId()) StartHookThread();
+  return true;
+}
+
+bool UnregisterHotKey(HWND window, int id) {
+  Locked table;
+  if (!table) return false;
+  for (int i = 0; i < table->count; ++i) {
+    if (WindowOf(table->entries[i]) == window && table->entries[i].id == id) {
+      RemoveAt(table.operator->(), i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool UnregisterFunc1(UINT, UINT vk) {
+  Locked table;
+  if (!table) return false;
+  bool removed = false;
+  for (int i = table->count - 1; i >= 0; --i) {
+    if (table->entries[i].vk == vk) {
+      RemoveAt(table.operator->(), i);
+      removed = true;
+    }
+  }
+  return removed;
+}
+
+HWND HotKeyOwner(UINT vk) {
+  Locked table;
+  for (int i = 0; table && i < table->count; ++i) {
+    if (table->entries[i].vk == vk && IsWindow(WindowOf(table->entries[i]))) return WindowOf(table->entries[i]);
+  }
+  return nullptr;
+}
+
+void KeybdEvent(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = scan;
+  input.ki.dwFlags = flags & KEYEVENTF_KEYUP;
+  input.ki.dwExtraInfo = kHandedBackTag | GetCurrentProcessId();
+  SendInput(1, &input, sizeof(input));
+}
+
+}  // namespace device

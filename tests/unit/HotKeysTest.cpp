@@ -1,0 +1,77 @@
+// The phone's device-wide hotkeys on the real (Wine) input system.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <vector>
+
+#include "TestWindows.h"
+#include "device/HotKeys.h"
+
+namespace {
+
+std::vector<MSG> CollectHotKeys(HWND window, DWORD milliseconds) {
+  std::vector<MSG> hotKeys;
+  DWORD const start = GetTickCount();
+  while (GetTickCount() - start < milliseconds) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_HOTKEY && message.hwnd == window) hotKeys.push_back(message);
+      else DispatchMessageW(&message);
+    }
+    Sleep(5);
+  }
+  return hotKeys;
+}
+
+void Tap(WORD vk, ULONG_PTR extra = 0) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.dwExtraInfo = extra;
+  SendInput(1, &input, sizeof(input));
+  input.ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(1, &input, sizeof(input));
+}
+
+}  // namespace
+
+TEST(HotKeys, PressAndReleaseArriveAsHotKeysAndTheKeyIsSwallowed) {
+  HWND window = testing_windows::CreateOwner();
+  ASSERT_TRUE(device::RegisterHotKey(window, 7, device::kModKeyUp, VK_F10));
+  Tap(VK_F10);
+  auto const hotKeys = CollectHotKeys(window, 400);
+  ASSERT_EQ(2u, hotKeys.size());
+  EXPECT_EQ(7u, hotKeys[0].wParam);
+  EXPECT_EQ(MAKELPARAM(0, VK_F10), hotKeys[0].lParam);
+  EXPECT_EQ(MAKELPARAM(device::kModKeyUp, VK_F10), hotKeys[1].lParam);
+  EXPECT_TRUE(device::UnregisterHotKey(window, 7));
+  Tap(VK_F10);
+  EXPECT_TRUE(CollectHotKeys(window, 200).empty());
+  DestroyWindow(window);
+}
+
+TEST(HotKeys, AHeldKeyCannotBeRegisteredTwiceUntilItIsTakenAway) {
+  HWND holder = testing_windows::CreateOwner();
+  HWND other = testing_windows::CreateOwner();
+  ASSERT_TRUE(device::RegisterHotKey(holder, 1, device::kModKeyUp, VK_F10));
+  EXPECT_FALSE(device::RegisterHotKey(other, 1, device::kModKeyUp, VK_F10));
+  EXPECT_EQ(holder, device::HotKeyOwner(VK_F10));
+  EXPECT_TRUE(device::UnregisterFunc1(device::kModKeyUp, VK_F10));
+  EXPECT_TRUE(device::RegisterHotKey(other, 1, device::kModKeyUp, VK_F10));
+  EXPECT_EQ(other, device::HotKeyOwner(VK_F10));
+  DestroyWindow(other);
+  EXPECT_TRUE(device::RegisterHotKey(holder, 1, device::kModKeyUp, VK_F10)) << "a destroyed window frees its keys";
+  device::UnregisterHotKey(holder, 1);
+  DestroyWindow(holder);
+}
+
+TEST(HotKeys, KeysThisProgramInjectsItselfPassItsOwnHotKeys) {
+  HWND window = testing_windows::CreateOwner();
+  ASSERT_TRUE(device::RegisterHotKey(window, 3, device::kModKeyUp, VK_F10));
+  device::KeybdEvent(VK_F10, 0, device::kKeyEventSilent, 0);
+  device::KeybdEvent(VK_F10, 0, KEYEVENTF_KEYUP, 0);
+  EXPECT_TRUE(CollectHotKeys(window, 300).empty());
+  device::UnregisterHotKey(window, 3);
+  DestroyWindow(window);
+}
