@@ -78,3 +78,14 @@ namespace device {
 void MakeSpinner(HWND listBox, HWND upDown);
 
 }  // namespace device
+
+namespace device {
+
+// The phone's shortcut files: a small text "<length>#<command line>".
+bool CreateShortcut(wchar_t const* path, wchar_t const* commandLine);
+// The command line of a shortcut file; false when it is not one.
+bool ReadShortcut(wchar_t const* path, wchar_t* commandLine, int capacity);
+// Opens a file, program or shortcut as the phone's shell does, from the phone's root folder.
+void ShellOpen(wchar_t const* file, wchar_t const* parameters);
+
+}  // namespace device

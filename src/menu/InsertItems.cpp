@@ -6,6 +6,7 @@
 #include "menu/MenuEngine.h"
 #include "menu/MenuFile.h"
 #include "menu/MenuItem.h"
+#include "popup/PopupBuilder.h"
 #include "resources/resource.h"
 #include "support/IconList.h"
 #include "ui/ItemSettingsDialog.h"
@@ -33,6 +34,8 @@ HTREEITEM InsertWithDialog(MenuEngine& engine, HTREEITEM anchor, int kind) {
 
 void MenuChanged(MenuEngine& engine, int menu) {
   if (menu < 0 || menu > 1 || !engine.roots[menu]) return;
+  // The popup first: building it settles which items are popups, and the file says so.
+  RebuildMenu(engine, menu);
   SaveMenu(engine, menu);
 }
 

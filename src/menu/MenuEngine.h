@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <vector>
 
 #include "support/IconList.h"
 
@@ -42,6 +43,9 @@ class MenuEngine {
   void DeleteTreeItem(HTREEITEM item);
   // True when `item` is `ancestor` or lies inside its subtree.
   bool IsWithin(HTREEITEM item, HTREEITEM ancestor) const;
+  // The items behind the entries of a menu's built popups, by entry identifier.
+  std::vector<MenuItem*>& EntryItems(int menu) { return entryItems_[menu]; }
+
   // Grows whenever tree items are deleted: a walk that kept item handles starts over.
   unsigned Generation() const { return generation_; }
 
@@ -64,6 +68,7 @@ class MenuEngine {
   HWND treeView_;
   HWND owner_;
   unsigned generation_ = 0;
+  std::vector<MenuItem*> entryItems_[2];
   std::shared_ptr<IconList> icons_;
 };
 

@@ -8,6 +8,7 @@
 #include "menu/MenuEngine.h"
 #include "menu/MenuItem.h"
 #include "menu/MenuRecord.h"
+#include "popup/PopupBuilder.h"
 #include "support/IconList.h"
 
 namespace {
@@ -130,6 +131,8 @@ bool LoadMenus(MenuEngine& engine, int first) {
   SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
   HTREEITEM top = engine.FirstChild(nullptr);
   if (top) SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(top));
+  RebuildMenu(engine, kRightMenu);
+  RebuildMenu(engine, kLeftMenu);
   return engine.roots[0] || engine.roots[1];
 }
 

@@ -1,0 +1,94 @@
+// The phone's shortcut files and opening files through the shell.
+#include "device/Device.h"
+
+#include <shellapi.h>
+#include <stdlib.h>
+#include <wchar.h>
+
+#include <string>
+
+namespace device {
+namespace {
+
+// Splits "\"program\" arguments" or "program arguments" into its two parts.
+void SplitCommandLine(std::wstring const& line, std::wstring& program, std::wstring& arguments) {
+  size_t start = line.find_first_not_of(L' ');
+  if (start == std::wstring::npos) {
+    program.clear();
+    arguments.clear();
+    return;
+  }
+  size_t end;
+  if (line[start] == L'"') {
+    end = line.find(L'"', start + 1);
+    program = line.substr(start + 1, end == std::wstring::npos ? std::wstring::npos : end - start - 1);
+    end = end == std::wstring::npos ? line.size() : end + 1;
+  } else {
+    end = line.find(L' ', start);
+    if (end == std::wstring::npos) end = line.size();
+    program = line.substr(start, end - start);
+  }
+  size_t const rest = line.find_first_not_of(L' ', end);
+  arguments = rest == std::wstring::npos ? std::wstring() : line.substr(rest);
+}
+
+bool IsShortcutPath(wchar_t const* path) {
+  size_t const length = wcslen(path);
+  return length > 4 && _wcsicmp(path + length - 4, L".lnk") == 0;
+}
+
+}  // namespace
+
+bool CreateShortcut(wchar_t const* path, wchar_t const* commandLine) {
+  int const bytes = WideCharToMultiByte(CP_UTF8, 0, commandLine, -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return false;
+  std::string text(static_cast<size_t>(bytes - 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, commandLine, -1, text.data(), bytes, nullptr, nullptr);
+  text = std::to_string(text.size()) + "#" + text;
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool const ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+  CloseHandle(file);
+  return ok;
+}
+
+bool ReadShortcut(wchar_t const* path, wchar_t* commandLine, int capacity) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char buffer[2048] = {};
+  DWORD got = 0;
+  ReadFile(file, buffer, sizeof(buffer) - 1, &got, nullptr);
+  CloseHandle(file);
+  std::string text(buffer, got);
+  size_t const hash = text.find('#');
+  if (hash == std::string::npos || hash == 0 || text.find_first_not_of("0123456789") != hash) return false;
+  std::string line = text.substr(hash + 1);
+  size_t const length = static_cast<size_t>(atoi(text.c_str()));
+  if (length < line.size()) line.resize(length);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  int const written = MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, commandLine, capacity);
+  return written > 0;
+}
+
+void ShellOpen(wchar_t const* file, wchar_t const* parameters) {
+  std::wstring program = file ? file : L"";
+  std::wstring arguments = parameters ? parameters : L"";
+  wchar_t line[2048] = {};
+  if (file && IsShortcutPath(file) && ReadShortcut(file, line, 2048)) {
+    // A shortcut runs its command line, with the item's parameters after its own.
+    std::wstring own;
+    SplitCommandLine(line, program, own);
+    if (!own.empty()) arguments = arguments.empty() ? own : own + L" " + arguments;
+  }
+  SHELLEXECUTEINFOW info = {};
+  info.cbSize = sizeof(info);
+  info.lpVerb = L"open";
+  info.lpFile = program.c_str();
+  info.lpParameters = arguments.c_str();
+  info.lpDirectory = L"\\";
+  info.nShow = SW_SHOW;
+  ShellExecuteExW(&info);
+}
+
+}  // namespace device

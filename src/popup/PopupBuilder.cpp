@@ -1,0 +1,145 @@
+#include "popup/PopupBuilder.h"
+
+#include "menu/MenuEngine.h"
+#include "menu/MenuItem.h"
+#include "resources/resource.h"
+#include "settings/Settings.h"
+#include "ui/Text.h"
+
+namespace {
+
+// Entry identifiers: small positive numbers, one range per menu, that lead back to the item.
+UINT const kEntryRange = 0x4000;
+
+std::uint8_t const kMenuBits = 0x03;
+std::uint8_t const kTopLevelBit = 0x04;
+int const kRowShift = 3;
+
+int RowOf(MenuItem const* item) { return item->flags >> kRowShift; }
+void SetRow(MenuItem* item, int row) {
+  item->flags = static_cast<std::uint8_t>((item->flags & 0x07) | ((row & 0x1F) << kRowShift));
+}
+
+class Builder {
+ public:
+  Builder(MenuEngine& engine, int menu, PopupOptions const& options)
+      : engine_(engine), menu_(menu), options_(options), entries_(engine.EntryItems(menu)) {
+    LoadText(more_, IDS_MORE);
+  }
+
+  void BuildNode(MenuItem* node, HMENU parentMenu) {
+    bool const topLevel = node->Parent() && !node->Parent()->Parent();
+    node->flags = static_cast<std::uint8_t>((node->flags & ~(kMenuBits | kTopLevelBit)) | (menu_ & kMenuBits) |
+                                            (topLevel ? kTopLevelBit : 0));
+    if (!node->FirstChild()) {
+      if (node->kind != kPopup) AppendLeaf(node, parentMenu, topLevel);
+      return;
+    }
+    HMENU popup = CreatePopupMenu();
+    node->kind = kPopup;
+    node->popup = popup;
+    if (parentMenu) AppendPopup(parentMenu, popup, node);
+
+    HMENU current = popup;
+    int row = 1;
+    MenuItem* tenth = nullptr;
+    bool const isRoot = !node->Parent();
+    for (MenuItem* child = node->FirstChild(); child; child = child->NextSibling()) {
+      if (options_.paging && row == options_.rows && child->NextSibling()) {
+        HMENU page = CreatePopupMenu();
+        AppendMore(current, page, isRoot);
+        if (tenth) SetRow(tenth, RowOf(tenth) + 1);  // 0 must reach "More", not the tenth entry
+        current = page;
+        row = 1;
+      }
+      bool const numbered = child->kind != kSeparator && !(child->kind == kPopup && !child->FirstChild());
+      if (numbered) {
+        SetRow(child, row);
+        if (row == 10) tenth = child;
+        ++row;
+      }
+      BuildNode(child, current);
+    }
+  }
+
+ private:
+  UINT NewEntry(MenuItem* item) {
+    if (entries_.size() + 1 >= kEntryRange) return 0;  // beyond the range the entry cannot be chosen
+    entries_.push_back(item);
+    return static_cast<UINT>(menu_ * kEntryRange + entries_.size());
+  }
+
+  void AppendLeaf(MenuItem* item, HMENU parentMenu, bool topLevel) {
+    UINT flags = item->MenuFlagsForKind();
+    UINT_PTR const id = NewEntry(item);
+    if (!options_.ownerDraw) {
+      AppendMenuW(parentMenu, flags, id, item->Caption().c_str());
+      return;
+    }
+    ULONG_PTR data = reinterpret_cast<ULONG_PTR>(item->treeItem);
+    if (item->kind == kSeparator) data = kSeparatorEntryData + 2 * menu_ + (topLevel ? 1 : 0);
+    AppendMenuW(parentMenu, flags | MF_OWNERDRAW, id, reinterpret_cast<wchar_t const*>(data));
+  }
+
+  void AppendPopup(HMENU parentMenu, HMENU popup, MenuItem* item) {
+    UINT_PTR const id = reinterpret_cast<UINT_PTR>(popup);
+    if (!options_.ownerDraw) {
+      AppendMenuW(parentMenu, MF_POPUP, id, item->Caption().c_str());
+      return;
+    }
+    AppendMenuW(parentMenu, MF_POPUP | MF_OWNERDRAW, id, reinterpret_cast<wchar_t const*>(item->treeItem));
+  }
+
+  void AppendMore(HMENU current, HMENU page, bool pagingRoot) {
+    UINT_PTR const id = reinterpret_cast<UINT_PTR>(page);
+    if (!options_.ownerDraw) {
+      AppendMenuW(current, MF_POPUP, id, more_);
+      return;
+    }
+    ULONG_PTR const data = kMoreEntryData + 2 * menu_ + (pagingRoot ? 1 : 0);
+    AppendMenuW(current, MF_POPUP | MF_OWNERDRAW, id, reinterpret_cast<wchar_t const*>(data));
+  }
+
+  MenuEngine& engine_;
+  int menu_;
+  PopupOptions options_;
+  std::vector<MenuItem*>& entries_;
+  wchar_t more_[kTextCapacity] = {};
+};
+
+void DestroyPopups(MenuItem* item) {
+  for (MenuItem* child = item->FirstChild(); child; child = child->NextSibling()) DestroyPopups(child);
+  item->DestroySubmenu();
+}
+
+}  // namespace
+
+PopupOptions PopupOptionsFor(int menu) {
+  PopupOptions options;
+  if (Settings const* settings = TheSettings()) {
+    options.paging = settings->MultiRowsEnabled != 0;
+    options.rows = settings->RowsNum;
+    options.ownerDraw = (menu == 0 ? settings->OwnerDrawEnabled : settings->OwnerDrawEnabled2) != 0;
+  }
+  return options;
+}
+
+void RebuildMenu(MenuEngine& engine, int menu) { RebuildMenu(engine, menu, PopupOptionsFor(menu)); }
+
+void RebuildMenu(MenuEngine& engine, int menu, PopupOptions const& options) {
+  if (menu != 0 && menu != 1) return;
+  MenuItem* root = engine.ItemOf(engine.roots[menu]);
+  if (!root) return;
+  DestroyPopups(root);
+  engine.EntryItems(menu).clear();
+  Builder(engine, menu, options).BuildNode(root, nullptr);
+}
+
+MenuItem* EntryItem(MenuEngine const& engine, UINT id) {
+  if (id == 0) return nullptr;
+  int const menu = static_cast<int>(id / kEntryRange);
+  UINT const index = id % kEntryRange;
+  if (menu > 1 || index == 0) return nullptr;
+  auto const& entries = const_cast<MenuEngine&>(engine).EntryItems(menu);
+  return index <= entries.size() ? entries[index - 1] : nullptr;
+}

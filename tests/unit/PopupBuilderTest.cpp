@@ -1,0 +1,176 @@
+// Popups built from menu trees: pages, "More" entries, row numbers and owner-draw data.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "TestWindows.h"
+#include "menu/MenuEditing.h"
+#include "menu/MenuEngine.h"
+#include "menu/MenuFile.h"
+#include "menu/MenuItem.h"
+#include "popup/PopupBuilder.h"
+
+namespace {
+
+class Popups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    owner = testing_windows::CreateOwner();
+    tree = testing_windows::CreateTreeView(owner);
+    engine = new MenuEngine(owner, tree);
+    for (int menu : {kRightMenu, kLeftMenu}) {
+      wchar_t path[MAX_PATH];
+      MenuFilePath(menu, path);
+      DeleteFileW(path);
+      engine->roots[menu] = CreateRoot(*engine, menu, false);
+    }
+  }
+  void TearDown() override {
+    delete engine;
+    DestroyWindow(owner);
+    for (int menu : {kRightMenu, kLeftMenu}) {
+      wchar_t path[MAX_PATH];
+      MenuFilePath(menu, path);
+      DeleteFileW(path);
+    }
+  }
+  HTREEITEM Add(HTREEITEM parent, int kind, wchar_t const* caption = L"item") {
+    return InsertItem(*engine, parent, caption, L"", L"", kind, 0);
+  }
+  void AddShortcuts(HTREEITEM parent, int count) {
+    for (int i = 0; i < count; ++i) Add(parent, kShortcut);
+  }
+  HMENU RootPopup(int menu) { return engine->ItemOf(engine->roots[menu])->popup; }
+
+  // A page as "1 2 - 3 More": row numbers, separators and the "More" entry.
+  std::wstring Page(HMENU page) {
+    std::wstring shape;
+    for (int i = 0; i < GetMenuItemCount(page); ++i) {
+      wchar_t text[64] = {};
+      MENUITEMINFOW info = {};
+      info.cbSize = sizeof(info);
+      info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+      info.dwTypeData = text;
+      info.cch = 64;
+      GetMenuItemInfoW(page, i, TRUE, &info);
+      if (!shape.empty()) shape += L" ";
+      if (info.fType & MFT_SEPARATOR) shape += L"-";
+      else if (info.hSubMenu && std::wstring(text) == L"More") shape += L"More";
+      else if (MenuItem* item = EntryItem(*engine, info.wID)) shape += std::to_wstring(item->flags >> 3);
+      else shape += L"?";
+    }
+    return shape;
+  }
+  // Every page of a popup, following its "More" entries.
+  std::vector<std::wstring> Pages(HMENU popup) {
+    std::vector<std::wstring> pages;
+    while (popup) {
+      pages.push_back(Page(popup));
+      int const last = GetMenuItemCount(popup) - 1;
+      HMENU next = GetSubMenu(popup, last);
+      wchar_t text[16] = {};
+      GetMenuStringW(popup, last, text, 16, MF_BYPOSITION);
+      popup = next && std::wstring(text) == L"More" ? next : nullptr;
+    }
+    return pages;
+  }
+
+  HWND owner = nullptr;
+  HWND tree = nullptr;
+  MenuEngine* engine = nullptr;
+};
+
+using Pages_ = std::vector<std::wstring>;
+
+}  // namespace
+
+TEST_F(Popups, PagingSplitsLongPopupsSoThatZeroReachesMore) {
+  struct Case {
+    int rows;
+    int shortcuts;
+    Pages_ pages;
+  } const cases[] = {
+      {10, 25, {L"1 2 3 4 5 6 7 8 9 More", L"1 2 3 4 5 6 7 8 9 More", L"1 2 3 4 5 6 7"}},
+      {12, 30, {L"1 2 3 4 5 6 7 8 9 11 11 More", L"1 2 3 4 5 6 7 8 9 11 11 More", L"1 2 3 4 5 6 7 8"}},
+      {5, 5, {L"1 2 3 4 5"}},
+      {2, 3, {L"1 More", L"1 2"}},
+  };
+  for (auto const& c : cases) {
+    engine->DeleteMenuTree(kRightMenu);
+    engine->roots[kRightMenu] = CreateRoot(*engine, kRightMenu, false);
+    AddShortcuts(engine->roots[kRightMenu], c.shortcuts);
+    RebuildMenu(*engine, kRightMenu, {true, c.rows, false});
+    EXPECT_EQ(c.pages, Pages(RootPopup(kRightMenu))) << c.rows << " rows, " << c.shortcuts << " shortcuts";
+  }
+}
+
+TEST_F(Popups, SeparatorsAndEmptyPopupsAreNotNumberedNorCounted) {
+  HTREEITEM root = engine->roots[kRightMenu];
+  Add(root, kShortcut);
+  Add(root, kSeparator);
+  Add(root, kPopup, L"empty");
+  Add(root, kShortcut);
+  Add(root, kShortcut);
+  Add(root, kSeparator);
+  Add(root, kShortcut);
+  RebuildMenu(*engine, kRightMenu, {true, 3, false});
+  EXPECT_EQ((Pages_{L"1 - 2 More", L"1 - 2"}), Pages(RootPopup(kRightMenu))) << "the empty popup has no entry";
+  RebuildMenu(*engine, kRightMenu, {false, 3, false});
+  EXPECT_EQ((Pages_{L"1 - 2 3 - 4"}), Pages(RootPopup(kRightMenu)));
+}
+
+TEST_F(Popups, NestedPopupsGetSubmenusAndEntriesLeadBackToTheirItems) {
+  HTREEITEM root = engine->roots[kLeftMenu];
+  HTREEITEM games = Add(root, kPopup, L"Games");
+  HTREEITEM chess = Add(games, kShortcut, L"Chess");
+  RebuildMenu(*engine, kLeftMenu, {false, 10, false});
+  HMENU popup = RootPopup(kLeftMenu);
+  ASSERT_NE(nullptr, popup);
+  ASSERT_EQ(1, GetMenuItemCount(popup));
+  HMENU submenu = GetSubMenu(popup, 0);
+  ASSERT_EQ(engine->ItemOf(games)->popup, submenu);
+  MenuItem* item = EntryItem(*engine, GetMenuItemID(submenu, 0));
+  EXPECT_EQ(engine->ItemOf(chess), item);
+  EXPECT_EQ(1, item->flags & 3) << "built for menu 1";
+  EXPECT_EQ(0, item->flags & 4) << "not top level";
+  EXPECT_EQ(4, engine->ItemOf(games)->flags & 4) << "a root's child is top level";
+
+  // Deleting the last child turns the popup into a shortcut entry with its caption.
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(chess));
+  DeleteSelected(*engine);
+  EXPECT_EQ(kShortcut, engine->ItemOf(games)->kind);
+  popup = RootPopup(kLeftMenu);
+  wchar_t text[16] = {};
+  GetMenuStringW(popup, 0, text, 16, MF_BYPOSITION);
+  EXPECT_STREQ(L"Games", text);
+  EXPECT_EQ(nullptr, GetSubMenu(popup, 0));
+}
+
+TEST_F(Popups, OwnerDrawnEntriesCarryTheirTreeItemsAndCodes) {
+  HTREEITEM root = engine->roots[kLeftMenu];
+  HTREEITEM first = Add(root, kShortcut);
+  Add(root, kSeparator);
+  AddShortcuts(root, 3);
+  RebuildMenu(*engine, kLeftMenu, {true, 3, true});
+  HMENU popup = RootPopup(kLeftMenu);
+  auto data = [](HMENU menu, int position, UINT* type) {
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_FTYPE | MIIM_DATA;
+    GetMenuItemInfoW(menu, position, TRUE, &info);
+    *type = info.fType;
+    return info.dwItemData;
+  };
+  UINT type = 0;
+  EXPECT_EQ(reinterpret_cast<ULONG_PTR>(first), data(popup, 0, &type));
+  EXPECT_TRUE(type & MFT_OWNERDRAW);
+  EXPECT_EQ(0x803u, data(popup, 1, &type)) << "a top-level separator of menu 1";
+  EXPECT_EQ(3u, data(popup, GetMenuItemCount(popup) - 1, &type)) << "More of menu 1's root";
+
+  RebuildMenu(*engine, kRightMenu, {false, 10, false});
+  EXPECT_EQ(nullptr, RootPopup(kRightMenu)) << "a root without children has no popup";
+}
