@@ -13,6 +13,7 @@ AppWindow::AppWindow(LaunchMode mode) : launchMode(mode) {
 }
 
 AppWindow::~AppWindow() {
+  host.reset();
   if (mainWindow && IsWindow(mainWindow)) DestroyWindow(mainWindow);
 }
 

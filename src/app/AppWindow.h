@@ -8,6 +8,10 @@
 
 #include "app/LaunchMode.h"
 #include "menu/MenuEngine.h"
+#include "popup/HostWindow.h"
+#include "popup/HotKeyHandler.h"
+#include "popup/MenuDrawing.h"
+#include "popup/Skin.h"
 
 // Screen pixels per 96-DPI pixel; designed sizes are multiplied by it and truncated.
 extern double DisplayScale;
@@ -25,7 +29,14 @@ class AppWindow {
   HWND mainWindow = nullptr;
   HWND treeView = nullptr;
   std::unique_ptr<MenuEngine> engine;
+  std::unique_ptr<HostWindow> host;
+  HotKeyHandler hotKeys;
+  Skin skins[2];  // menu 0's, menu 1's
   LaunchMode launchMode;
+  int SurfaceWidth = 0;  // the popup whose entry is being drawn
+  int SurfaceHeight = 0;
+
+  MenuDrawingContext Drawing() { return {engine.get(), {&skins[0], &skins[1]}, &SurfaceWidth, &SurfaceHeight}; }
 };
 
 // Scales a 96-DPI pixel size to the screen.

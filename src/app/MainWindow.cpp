@@ -7,7 +7,10 @@
 #include "app/Program.h"
 #include "device/Device.h"
 #include "editor/EditorCommands.h"
+#include "app/MenuKeys.h"
 #include "app/Workers.h"
+#include "popup/KeyCapture.h"
+#include "settings/Settings.h"
 #include "menu/IconRefresh.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
@@ -73,11 +76,15 @@ BOOL OnInitDialog(HWND window, LPARAM lParam) {
   theApp->engine = std::make_unique<MenuEngine>(window, theApp->treeView);
   treeViewProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(theApp->treeView, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TreeViewProc)));
+  StartSettings(window);
+  ResetSkin(theApp->skins[0]);
+  ResetSkin(theApp->skins[1]);
   LoadMenus(*theApp->engine, kRightMenu);
   // The menu about to be shown gets its icons first; the worker does the rest.
   if (theApp->launchMode == kLaunchRightMenu) RefreshIcons(*theApp->engine, kRightMenu);
   if (theApp->launchMode == kLaunchLeftMenu) RefreshIcons(*theApp->engine, kLeftMenu);
   StartWorker(IconWorker, theApp);
+  theApp->host = std::make_unique<HostWindow>(window);
   // The full-screen size arrived before the tree view was known.
   LayoutTree();
   return TRUE;
@@ -113,6 +120,28 @@ BOOL OnInitMenuPopup(WPARAM menu, LPARAM lParam) {
   return TRUE;
 }
 
+BOOL OnMeasureItem(LPARAM measure) {
+  MeasureMenuItem(theApp->Drawing(), *reinterpret_cast<MEASUREITEMSTRUCT*>(measure));
+  return TRUE;
+}
+
+BOOL OnDrawItem(LPARAM draw) {
+  DrawMenuItem(theApp->Drawing(), *reinterpret_cast<DRAWITEMSTRUCT const*>(draw));
+  return TRUE;
+}
+
+INT_PTR OnMenuChar(HWND window, WPARAM wParam, LPARAM menu) {
+  LRESULT const result =
+      MenuCharToItem(theApp->Drawing(), LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(menu));
+  SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
+  return result;
+}
+
+BOOL OnHotKey(WPARAM id, LPARAM keys) {
+  HandleHotKey(static_cast<int>(id), LOWORD(keys), HIWORD(keys));
+  return TRUE;
+}
+
 BOOL OnDestroy() {
   PostQuitMessage(0);
   return TRUE;
@@ -135,6 +164,10 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND: return OnEditorCommand(LOWORD(wParam));
     case WM_INITMENUPOPUP: return OnInitMenuPopup(wParam, lParam);
     case UM_ICON_STEP: return OnIconStep(wParam, lParam);
+    case WM_MEASUREITEM: return OnMeasureItem(lParam);
+    case WM_DRAWITEM: return OnDrawItem(lParam);
+    case WM_MENUCHAR: return OnMenuChar(window, wParam, lParam);
+    case WM_HOTKEY: return OnHotKey(wParam, lParam);
     case UM_LAUNCH: return HandleLaunch(static_cast<int>(wParam));
     default: return FALSE;
   }
@@ -152,6 +185,10 @@ void ExitProgram() {
   HWND const window = theApp->mainWindow;
   ShowWindow(window, SW_HIDE);
   theApp->engine.reset();
+  if (TheSettings()) {
+    ReleaseKeys();  // the shell gets its keys back
+    EndSettings();
+  }
   DestroyWindow(window);
 }
 
@@ -168,8 +205,11 @@ BOOL HandleLaunch(int mode) {
       break;
     }
     case kLaunchRightMenu:
-    case kLaunchSilent:
     case kLaunchLeftMenu:
+      HideEditor(window);
+      ShowMenu(true, mode - 1);
+      break;
+    case kLaunchSilent:
       HideEditor(window);
       break;
     default: break;

@@ -2,6 +2,7 @@
 
 #include "app/AppWindow.h"
 #include "menu/IconRefresh.h"
+#include "popup/KeyCapture.h"
 
 DWORD WINAPI IconWorker(LPVOID parameter) {
   auto const* app = static_cast<AppWindow const*>(parameter);
@@ -20,6 +21,7 @@ DWORD WINAPI IconWorker(LPVOID parameter) {
     case kLaunchLeftMenu: RefreshIconsFromWorker(window, kRightMenu); break;
     default: break;
   }
+  CaptureKeys();
   return 0;
 }
 

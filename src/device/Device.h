@@ -89,3 +89,15 @@ bool ReadShortcut(wchar_t const* path, wchar_t* commandLine, int capacity);
 void ShellOpen(wchar_t const* file, wchar_t const* parameters);
 
 }  // namespace device
+
+namespace device {
+
+// The phone's device power ("BKL1:" is the backlight; states D0 = 0 .. D4 = 4) and its
+// power-off and restart. They act on the emulated phone, never on the host.
+int const kPowerName = 1;
+int const kPowerD3 = 3;
+DWORD GetDevicePower(wchar_t const* device, DWORD flags, int* state);
+DWORD SetDevicePower(wchar_t const* device, DWORD flags, int state);
+bool ExitWindowsEx(UINT flags, DWORD reason);
+
+}  // namespace device

@@ -124,16 +124,22 @@ bool MenuBar::Load(UINT barId, HINSTANCE instance) {
 }
 
 bool MenuBar::HandleKey(UINT vk, bool release, bool repeat) {
-  if (pressed_ >= 0) {
-    // A drop-down is open: its soft key closes it, every other key belongs to the menu.
-    if ((vk == VK_F1 || vk == VK_F2) && !release) EndMenu();
-    return vk == VK_F1 || vk == VK_F2;
+  GUITHREADINFO thread = {};
+  thread.cbSize = sizeof(thread);
+  bool const inMenu = GetGUIThreadInfo(GetCurrentThreadId(), &thread) && (thread.flags & GUI_INMENUMODE);
+  if (pressed_ >= 0 || inMenu) {
+    // A menu is open: a soft key closes the bar's own drop-down, every other key belongs to the menu.
+    bool const softKey = pressed_ >= 0 && (vk == VK_F1 || vk == VK_F2);
+    if (softKey && !release) EndMenu();
+    return softKey;
   }
   for (int i = 0; i < overrideCount_; ++i) {
-    if (overrides_[i].vk == vk && (overrides_[i].flags & kOverrideNotify)) {
-      PostMessageW(dialog_, WM_HOTKEY, vk, MAKELPARAM(release ? kModKeyUp : 0, vk));
-      return true;
-    }
+    Override& key = overrides_[i];
+    if (key.vk != vk || !(key.flags & kOverrideNotify)) continue;
+    // A release whose press went elsewhere (to a menu that closed on it) is not the dialog's.
+    if (!release || key.down) PostMessageW(dialog_, WM_HOTKEY, vk, MAKELPARAM(release ? kModKeyUp : 0, vk));
+    key.down = !release;
+    return true;
   }
   if (vk == VK_F1 || vk == VK_F2) {
     if (!release && !repeat) PostMessageW(window_, kMenuBarPressSoftKey, vk == VK_F1 ? 0 : 1, 0);
@@ -149,7 +155,7 @@ void MenuBar::OnOverrideKey(UINT vk, UINT flags) {
       return;
     }
   }
-  if (overrideCount_ < 8) overrides_[overrideCount_++] = {vk, flags};
+  if (overrideCount_ < 8) overrides_[overrideCount_++] = {vk, flags, false};
 }
 
 void MenuBar::Press(int index) {

@@ -27,6 +27,7 @@ class MenuBar {
   struct Override {
     UINT vk;
     UINT flags;
+    bool down;  // its press went to the dialog
   };
 
   MenuBar(HWND dialog, HMENU menu) : dialog_(dialog), menu_(menu) {}

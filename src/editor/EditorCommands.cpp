@@ -5,6 +5,7 @@
 
 #include "app/AppWindow.h"
 #include "app/MainWindow.h"
+#include "app/MenuKeys.h"
 #include "device/Device.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
@@ -27,6 +28,12 @@ bool Confirm(UINT text) {
 }
 
 void HideEditor() { ShowWindow(Editor(), SW_HIDE); }
+
+// The selection's menu as its key shows it while the editor is in front.
+void Preview() {
+  MenuEngine& engine = Engine();
+  if (HTREEITEM selection = engine.Selection()) ShowMenu(false, engine.MenuIndexOf(selection));
+}
 
 void ShowAbout() {
   AboutDialog about;
@@ -83,6 +90,7 @@ BOOL OnEditorCommand(UINT command) {
   switch (command) {
     case IDOK:
     case IDM_HIDE: HideEditor(); return TRUE;
+    case IDM_PREVIEW: Preview(); return TRUE;
     case IDM_ABOUT: ShowAbout(); return TRUE;
     case IDM_EXIT: ExitProgram(); return TRUE;
     case IDM_INSERT_SHORTCUT: InsertShortcut(Engine()); return TRUE;

@@ -1,0 +1,100 @@
+#include "app/MenuKeys.h"
+
+#include <commctrl.h>
+
+#include "app/AppWindow.h"
+#include "app/MainWindow.h"
+#include "device/HotKeys.h"
+#include "device/PhoneShellProtocol.h"
+#include "menu/MenuEditing.h"
+#include "menu/MenuEngine.h"
+#include "popup/HostWindow.h"
+#include "popup/ItemRunner.h"
+#include "popup/KeyCapture.h"
+#include "settings/Settings.h"
+
+namespace {
+
+// The Home screen, looked up until it has been found once.
+HWND HomeScreen() {
+  static HWND home = nullptr;
+  if (!home) home = FindWindowW(device::kHomeScreenClass, nullptr);
+  return home;
+}
+
+void Inject(UINT vk, DWORD flags) { device::KeybdEvent(static_cast<BYTE>(vk), 0, flags, 0); }
+
+class MainHotKeyHost : public HotKeyHost {
+ public:
+  explicit MainHotKeyHost(AppWindow& app) : app_(app) {}
+
+  DWORD Now() override { return GetTickCount(); }
+  int Delay() override { return TheSettings() ? TheSettings()->Delay : 0; }
+  bool EditorVisible() override { return IsWindowVisible(app_.mainWindow) != FALSE; }
+  bool ShiftMode() override { return ShiftModeOn(); }
+  void ShowMenu(int menu) override { ::ShowMenu(false, menu); }
+
+  void HandToShell(UINT vk) override {
+    ReleaseKeys();
+    Inject(vk, device::kKeyEventSilent);
+    Inject(vk, KEYEVENTF_KEYUP);
+    CaptureKeys();
+  }
+
+  void MoveSelection(bool up) override {
+    if (!app_.engine) return;
+    if (up) MoveUp(*app_.engine);
+    else MoveDown(*app_.engine);
+  }
+
+  void Back() override {
+    if (!app_.engine) return;
+    HTREEITEM selection = app_.engine->Selection();
+    if (!selection) return;
+    if (HTREEITEM parent = app_.engine->Parent(selection))
+      SendMessageW(app_.treeView, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(parent));
+    else
+      ShowWindow(app_.mainWindow, SW_HIDE);
+  }
+
+  void ClosePopup() override {
+    Inject(VK_ESCAPE, device::kKeyEventSilent);
+    Inject(VK_ESCAPE, KEYEVENTF_KEYUP | device::kKeyEventSilent);
+  }
+
+  void ShiftArrow(UINT vk) override {
+    Inject(VK_LSHIFT, device::kKeyEventSilent);
+    Inject(vk, device::kKeyEventSilent);
+    Inject(vk, KEYEVENTF_KEYUP);
+    Inject(VK_LSHIFT, KEYEVENTF_KEYUP);
+  }
+
+ private:
+  AppWindow& app_;
+};
+
+}  // namespace
+
+void HandleHotKey(int id, UINT modifiers, UINT vk) {
+  AppWindow* app = TheApp();
+  if (!app) return;
+  MainHotKeyHost host(*app);
+  app->hotKeys.Handle(id, modifiers, vk, host);
+}
+
+void ShowMenu(bool fromLaunch, int menu) {
+  AppWindow* app = TheApp();
+  if (!app || !app->engine) return;
+  if (!fromLaunch && HomeScreen() && GetForegroundWindow() == HomeScreen()) fromLaunch = true;
+  app->skins[menu == 0 ? 0 : 1].SizeCache.clear();
+  if (fromLaunch && app->host && app->host->Window()) {
+    app->host->Show(SW_SHOW);
+    app->host->Show(SW_RESTORE);
+    TrackAndRun(*app->engine, app->mainWindow, menu, app->host->Window());
+    Sleep(200);
+    app->host->Show(SW_MINIMIZE);
+    app->host->Show(SW_HIDE);
+  } else {
+    TrackAndRun(*app->engine, app->mainWindow, menu, app->mainWindow);
+  }
+}

@@ -1,0 +1,46 @@
+#include "popup/HotKeyHandler.h"
+
+namespace {
+
+bool IsArrow(UINT vk) { return vk >= VK_LEFT && vk <= VK_DOWN; }
+bool ShowsAtOnce(UINT vk) { return vk == VK_F6 || vk == VK_F7 || vk == VK_F10; }
+
+}  // namespace
+
+void HotKeyHandler::Handle(int id, UINT modifiers, UINT vk, HotKeyHost& host) {
+  bool const release = (modifiers & kModKeyUp) != 0;
+  if (id == kPopupCloseHotKey) {
+    if (release) host.ClosePopup();
+    return;
+  }
+  if (vk == VK_ESCAPE) {
+    if (release) host.Back();
+    return;
+  }
+  if (IsArrow(vk) && host.ShiftMode()) {
+    if (!release) host.ShiftArrow(vk);
+    return;
+  }
+  if (release && host.EditorVisible() && (vk == VK_F6 || vk == VK_F7)) {
+    host.MoveSelection(vk == VK_F6);
+    return;
+  }
+  if (ShowsAtOnce(vk)) {
+    if (release) host.ShowMenu(id);
+    return;
+  }
+  if (!release) {
+    if (state_ == 'U') {  // a repeated report of a held key changes nothing
+      state_ = 'D';
+      pressTick_ = host.Now();
+    }
+    return;
+  }
+  if (state_ == 'U') return;
+  state_ = 'U';
+  if (pressTick_ == 0) return;
+  DWORD const elapsed = host.Now() - pressTick_;
+  pressTick_ = 0;
+  if (elapsed >= static_cast<DWORD>(host.Delay())) host.ShowMenu(id);
+  else host.HandToShell(vk);
+}

@@ -1,0 +1,42 @@
+// What a captured key means: a held soft key shows its menu, a tap goes back to the shell,
+// the volume and record keys show their menus at once, and in the editor Back and the
+// volume keys act on the tree. The decisions are here; the actions are the host's.
+#pragma once
+
+#include <windows.h>
+
+int const kMenuKeyHotKey0 = 0;         // menu 0's key
+int const kMenuKeyHotKey1 = 1;         // menu 1's key
+int const kPopupCloseHotKey = 100;     // '#' while a popup is open
+int const kShiftLeftHotKey = 1001;
+int const kShiftRightHotKey = 1002;
+UINT const kModKeyUp = 0x1000;
+
+class HotKeyHost {
+ public:
+  virtual DWORD Now() = 0;  // a millisecond tick
+  virtual int Delay() = 0;  // ms a key must be held to show its menu
+  virtual bool EditorVisible() = 0;
+  virtual bool ShiftMode() = 0;
+  virtual void ShowMenu(int menu) = 0;
+  virtual void HandToShell(UINT vk) = 0;  // release the keys, inject the tap, capture again
+  virtual void MoveSelection(bool up) = 0;
+  virtual void Back() = 0;              // the Back key in the editor
+  virtual void ClosePopup() = 0;
+  virtual void ShiftArrow(UINT vk) = 0;  // Shift with the arrow to the focused control
+
+ protected:
+  ~HotKeyHost() = default;
+};
+
+class HotKeyHandler {
+ public:
+  void Handle(int id, UINT modifiers, UINT vk, HotKeyHost& host);
+
+  // 'U' up, 'D' down: one state for both menus' keys.
+  char State() const { return state_; }
+
+ private:
+  char state_ = 'U';
+  DWORD pressTick_ = 0;  // 0: no press pending
+};

@@ -1,0 +1,117 @@
+#include "popup/ItemRunner.h"
+
+#include <wchar.h>
+#include <wctype.h>
+
+#include "app/AppWindow.h"
+#include "device/Device.h"
+#include "device/HotKeys.h"
+#include "menu/MenuEngine.h"
+#include "menu/MenuItem.h"
+#include "popup/HotKeyHandler.h"
+#include "popup/KeyCapture.h"
+#include "popup/PopupBuilder.h"
+
+namespace {
+
+// The backlight's state before it was switched off, to switch it back to.
+int rememberedBacklight = 0;
+
+void Copy() {
+  HWND control = FocusedControl();
+  if (IsWindow(control)) {
+    if (!ShiftModeOn()) SendMessageW(control, EM_SETSEL, 0, -1);
+    SendMessageW(control, WM_COPY, 0, 0);
+  } else {
+    MessageBeep(0);
+  }
+  if (ShiftModeOn()) EndShiftMode();
+}
+
+void RunBuiltin(int code) {
+  switch (code) {
+    case 1: device::ExitWindowsEx(EWX_POWEROFF, 0); break;
+    case 2: device::ExitWindowsEx(EWX_REBOOT, 0); break;
+    case 3: device::ShellOpen(L"tmail", L"-service \"SMS\" -to \"\""); break;
+    case 4: ToggleBacklight(); break;
+    case 5: Copy(); break;
+    case 6: SendMessageW(FocusedControl(), WM_PASTE, 0, 0); break;
+    case 7:
+      if (ShiftModeOn()) EndShiftMode();
+      else StartShiftMode();
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner) {
+  int const index = menu == 0 ? 0 : 1;
+  UINT flags = TPM_BOTTOMALIGN | TPM_NONOTIFY | TPM_RETURNCMD;
+  int x = 0;
+  if (index == 0) {
+    flags |= TPM_RIGHTALIGN;
+    x = GetSystemMetrics(SM_CXSCREEN);
+  } else {
+    flags |= TPM_LEFTALIGN;
+  }
+  int const y = GetSystemMetrics(SM_CYSCREEN) - Scaled(20);
+
+  MenuItem const* root = engine.ItemOf(engine.roots[index]);
+  if (!root || !root->popup || root->kind != kPopup) return;
+  ReleaseKeys();
+  device::RegisterHotKey(mainWindow, kPopupCloseHotKey, kModKeyUp, VK_F9);
+  // A popup reads the keypad only from the foreground window's thread.
+  SetForegroundWindow(owner);
+  int const chosen = static_cast<int>(TrackPopupMenuEx(root->popup, flags, x, y, owner, nullptr));
+  if (chosen > 0) {
+    if (MenuItem const* item = EntryItem(engine, static_cast<UINT>(chosen))) RunItem(*item);
+  }
+  device::UnregisterHotKey(mainWindow, kPopupCloseHotKey);
+  CaptureKeys();
+}
+
+void RunItem(MenuItem const& item) {
+  wchar_t const* target = item.Target().c_str();
+  if (target[0] == L'|') {
+    RunBuiltin(target[1]);
+    return;
+  }
+  // Batch files run with the batch runner; until a menu can hold one, they open nothing.
+  if (IsBatchPath(target)) return;
+  device::ShellOpen(target, item.Parameters().c_str());
+}
+
+bool IsBatchPath(wchar_t const* path) {
+  size_t const length = path ? wcslen(path) : 0;
+  if (length <= 4) return false;
+  wchar_t const* tail = path + length - 4;
+  wchar_t const extension[] = L".btr";
+  for (int i = 0; i < 4; ++i) {
+    if (towlower(tail[i]) != extension[i]) return false;
+  }
+  return true;
+}
+
+void ToggleBacklight() {
+  int state = 0;
+  if (device::GetDevicePower(L"BKL1:", device::kPowerName, &state) != 0) return;
+  if (state == device::kPowerD3) {
+    device::SetDevicePower(L"BKL1:", device::kPowerName, rememberedBacklight);
+  } else {
+    rememberedBacklight = state;
+    device::SetDevicePower(L"BKL1:", device::kPowerName, device::kPowerD3);
+  }
+}
+
+// Desktop Win32 does not let a program replace another program's window procedure; the
+// foreground thread's focus is asked for directly instead.
+HWND FocusedControl() {
+  HWND foreground = GetForegroundWindow();
+  if (!IsWindow(foreground)) return nullptr;
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(foreground, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}

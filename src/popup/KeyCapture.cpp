@@ -1,0 +1,80 @@
+#include "popup/KeyCapture.h"
+
+#include "device/HotKeys.h"
+#include "device/PhoneShellProtocol.h"
+#include "popup/HotKeyHandler.h"
+#include "settings/Settings.h"
+
+namespace {
+
+bool shiftMode = false;
+
+int& EnabledOf(Settings& settings, int menu) { return menu == 0 ? settings.Enabled : settings.Enabled2; }
+UINT KeyOf(Settings const& settings, int menu) { return static_cast<UINT>(menu == 0 ? settings.Key : settings.Key2); }
+
+int CaptureKey(Settings& settings, int menu) {
+  int& enabled = EnabledOf(settings, menu);
+  if (!enabled) return 0;
+  UINT const key = KeyOf(settings, menu);
+  if (ShellKeyId(key) >= 0) device::UnregisterFunc1(kModKeyUp, key);  // the shell lets go of it
+  enabled = device::RegisterHotKey(settings.OwnerWindow, menu, kModKeyUp, key) ? 1 : 0;
+  return enabled;
+}
+
+bool ReleaseKey(Settings const& settings, int menu) {
+  bool const result = device::UnregisterHotKey(settings.OwnerWindow, menu);
+  UINT const key = KeyOf(settings, menu);
+  int const shellId = ShellKeyId(key);
+  if (shellId >= 0) {
+    if (HWND tray = FindWindowW(device::kTrayClass, device::kTrayClass))
+      device::RegisterHotKey(tray, shellId, kModKeyUp, key);
+  }
+  return result;
+}
+
+}  // namespace
+
+int ShellKeyId(UINT vk) {
+  switch (vk) {
+    case VK_F1: return 0;
+    case VK_F2: return 1;
+    case VK_F6: return 3;
+    case VK_F7: return 4;
+    case VK_F10: return 5;
+    default: return -1;
+  }
+}
+
+bool CaptureKeys() {
+  Settings* settings = TheSettings();
+  if (!settings) return false;
+  int const first = CaptureKey(*settings, 0);
+  int const second = CaptureKey(*settings, 1);
+  return first && second;
+}
+
+bool ReleaseKeys() {
+  Settings* settings = TheSettings();
+  if (!settings) return false;
+  bool const second = ReleaseKey(*settings, 1);
+  bool const first = ReleaseKey(*settings, 0);
+  return first && second;
+}
+
+bool ShiftModeOn() { return shiftMode; }
+
+void StartShiftMode() {
+  Settings* settings = TheSettings();
+  if (!settings) return;
+  device::RegisterHotKey(settings->OwnerWindow, kShiftLeftHotKey, kModKeyUp, VK_LEFT);
+  device::RegisterHotKey(settings->OwnerWindow, kShiftRightHotKey, kModKeyUp, VK_RIGHT);
+  shiftMode = true;
+}
+
+void EndShiftMode() {
+  shiftMode = false;
+  Settings* settings = TheSettings();
+  if (!settings) return;
+  device::UnregisterHotKey(settings->OwnerWindow, kShiftLeftHotKey);
+  device::UnregisterHotKey(settings->OwnerWindow, kShiftRightHotKey);
+}
