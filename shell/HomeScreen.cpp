@@ -1,7 +1,12 @@
 #include "HomeScreen.h"
 
 #include <stdio.h>
+#include <wchar.h>
 
+#include "PhoneState.h"
+#include "StartMenu.h"
+#include "device/Device.h"
+#include "device/PhoneShellProtocol.h"
 #include "support/Gdi.h"
 
 namespace shell {
@@ -40,8 +45,11 @@ void DrawSoftKeys(HDC dc, RECT const& client) {
   RECT left = bar, right = bar;
   left.left += 6;
   right.right -= 6;
+  wchar_t label[MAX_PATH] = {};
+  wchar_t open[MAX_PATH] = {};
+  ReadHomeKey(label, open);
   DrawTextW(dc, L"Start", -1, &left, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
-  DrawTextW(dc, L"Contacts", -1, &right, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
+  DrawTextW(dc, label, -1, &right, DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
 void PaintHomeScreen(HWND window) {
@@ -59,6 +67,11 @@ void PaintHomeScreen(HWND window) {
 
 LRESULT CALLBACK HomeScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_ACTIVATE: InvalidateRect(window, nullptr, FALSE); return 0;  // the labels may have changed
+    case WM_KEYDOWN:
+      // Soft keys that no one holds as hotkeys come here as plain keys.
+      if (wParam == VK_F1 || wParam == VK_F2) PressHomeSoftKey(wParam == VK_F1 ? 0 : 1);
+      return 0;
     case WM_PAINT: PaintHomeScreen(window); return 0;
     case WM_TIMER: InvalidateRect(window, nullptr, FALSE); return 0;
     case WM_ERASEBKGND: return 1;
@@ -70,14 +83,29 @@ LRESULT CALLBACK HomeScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
+void PressHomeSoftKey(int which) {
+  if (which == 1) {
+    wchar_t label[MAX_PATH] = {};
+    wchar_t open[MAX_PATH] = {};
+    if (ReadHomeKey(label, open) && open[0]) device::ShellOpen(open, nullptr);
+    return;
+  }
+  wchar_t command[MAX_PATH] = {};
+  if (!ReadStartCommand(command) || wcscmp(command, kStandardStartCommand) == 0) {
+    ShowStartMenu();
+    return;
+  }
+  device::RunCommandLine(command);
+}
+
 HWND CreateHomeScreen(HINSTANCE instance) {
   WNDCLASSW wc = {};
   wc.lpfnWndProc = HomeScreenProc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = kHomeScreenClass;
+  wc.lpszClassName = device::kHomeScreenClass;
   RegisterClassW(&wc);
-  HWND window = CreateWindowExW(0, kHomeScreenClass, L"Desktop", WS_POPUP | WS_VISIBLE, 0, 0,
+  HWND window = CreateWindowExW(0, device::kHomeScreenClass, L"Desktop", WS_POPUP | WS_VISIBLE, 0, 0,
                                 GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
                                 nullptr, instance, nullptr);
   if (window) SetTimer(window, 1, 10000, nullptr);  // keeps the clock current

@@ -5,8 +5,8 @@
 
 namespace shell {
 
-wchar_t const kHomeScreenClass[] = L"DesktopExplorerWindow";
-
 HWND CreateHomeScreen(HINSTANCE instance);
+// What the Home screen does with its soft keys: 0 the Start key, 1 the right soft key.
+void PressHomeSoftKey(int which);
 
 }  // namespace shell

@@ -1,10 +1,49 @@
 #include "Tray.h"
 
+#include "HomeScreen.h"
+#include "PhoneState.h"
+#include "device/Device.h"
+#include "device/HotKeys.h"
+#include "device/PhoneShellProtocol.h"
+
 namespace shell {
 namespace {
 
+// The system keys under the shell's own hotkey identifiers.
+struct SystemKey {
+  int id;
+  UINT vk;
+};
+SystemKey const kSystemKeys[] = {{0, VK_F1}, {1, VK_F2}, {3, VK_F6}, {4, VK_F7}, {5, VK_F10}};
+
+void OnSoftKey(int which) {
+  HWND front = GetForegroundWindow();
+  HWND home = FindWindowW(device::kHomeScreenClass, nullptr);
+  if (!front || front == home || GetAncestor(front, GA_ROOTOWNER) == home) {
+    PressHomeSoftKey(which);
+    return;
+  }
+  // The program in front gets the key through its soft-key bar.
+  if (HWND bar = device::MenuBarOf(front)) PostMessageW(bar, device::kMenuBarPressSoftKey, which, 0);
+}
+
+LRESULT OnHotKey(WPARAM id, LPARAM keys) {
+  if (LOWORD(keys) & device::kModKeyUp) return 0;  // the shell acts on the press
+  if (id == 0 || id == 1) OnSoftKey(static_cast<int>(id));
+  return 0;
+}
+
 LRESULT CALLBACK TrayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
+  switch (message) {
+    case WM_HOTKEY: return OnHotKey(wParam, lParam);
+    case device::kShellGetBacklight: return BacklightState();
+    case device::kShellSetBacklight: SetBacklightState(static_cast<int>(wParam)); return 0;
+    case device::kShellExitWindows:
+      if (wParam & EWX_REBOOT) Restart();
+      else PowerOff();
+      return 0;
+    default: return DefWindowProcW(window, message, wParam, lParam);
+  }
 }
 
 }  // namespace
@@ -13,11 +52,15 @@ HWND CreateTray(HINSTANCE instance) {
   WNDCLASSW wc = {};
   wc.lpfnWndProc = TrayProc;
   wc.hInstance = instance;
-  wc.lpszClassName = kTrayClass;
+  wc.lpszClassName = device::kTrayClass;
   RegisterClassW(&wc);
   // A hidden top-level window: other programs find it by class and title.
-  return CreateWindowExW(WS_EX_TOOLWINDOW, kTrayClass, L"Tray", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                         instance, nullptr);
+  HWND tray = CreateWindowExW(WS_EX_TOOLWINDOW, device::kTrayClass, device::kTrayClass, WS_POPUP, 0, 0, 0, 0, nullptr,
+                              nullptr, instance, nullptr);
+  if (tray) {
+    for (SystemKey const& key : kSystemKeys) device::RegisterHotKey(tray, key.id, device::kModKeyUp, key.vk);
+  }
+  return tray;
 }
 
 }  // namespace shell

@@ -1,11 +1,10 @@
-// The shell's "Tray" window: the owner of the phone's system keys.
+// The shell's "Tray" window: it holds the phone's system keys and hands a soft key to the
+// Home screen or to the menu bar of the program in front.
 #pragma once
 
 #include <windows.h>
 
 namespace shell {
-
-wchar_t const kTrayClass[] = L"Tray";
 
 HWND CreateTray(HINSTANCE instance);
 

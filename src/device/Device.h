@@ -87,6 +87,8 @@ bool CreateShortcut(wchar_t const* path, wchar_t const* commandLine);
 bool ReadShortcut(wchar_t const* path, wchar_t* commandLine, int capacity);
 // Opens a file, program or shortcut as the phone's shell does, from the phone's root folder.
 void ShellOpen(wchar_t const* file, wchar_t const* parameters);
+// Runs a command line: a program (quoted or not) and its arguments.
+void RunCommandLine(wchar_t const* commandLine);
 
 }  // namespace device
 

@@ -81,6 +81,12 @@ void ShellOpen(wchar_t const* file, wchar_t const* parameters) {
     SplitCommandLine(line, program, own);
     if (!own.empty()) arguments = arguments.empty() ? own : own + L" " + arguments;
   }
+  if (program.find(L'\\') == std::wstring::npos) {
+    // A bare name is looked for in the phone's \Windows, its folder of programs.
+    std::wstring candidate = L"\\Windows\\" + program;
+    if (program.find(L'.') == std::wstring::npos) candidate += L".exe";
+    if (GetFileAttributesW(candidate.c_str()) != INVALID_FILE_ATTRIBUTES) program = candidate;
+  }
   SHELLEXECUTEINFOW info = {};
   info.cbSize = sizeof(info);
   info.lpVerb = L"open";
@@ -89,6 +95,16 @@ void ShellOpen(wchar_t const* file, wchar_t const* parameters) {
   info.lpDirectory = L"\\";
   info.nShow = SW_SHOW;
   ShellExecuteExW(&info);
+}
+
+}  // namespace device
+
+namespace device {
+
+void RunCommandLine(wchar_t const* commandLine) {
+  std::wstring program, arguments;
+  SplitCommandLine(commandLine ? commandLine : L"", program, arguments);
+  if (!program.empty()) ShellOpen(program.c_str(), arguments.c_str());
 }
 
 }  // namespace device

@@ -1,0 +1,63 @@
+// The phone's messaging program "\windows\tmail.exe": shows the new message it was asked
+// to write, for example with `-service "SMS" -to "123"`.
+#include <windows.h>
+#include <wchar.h>
+
+#include <string>
+
+namespace {
+
+// The text after `option`, unquoted.
+std::wstring OptionValue(std::wstring const& line, wchar_t const* option) {
+  size_t at = line.find(option);
+  if (at == std::wstring::npos) return L"";
+  at = line.find_first_not_of(L' ', at + wcslen(option));
+  if (at == std::wstring::npos) return L"";
+  if (line[at] == L'"') {
+    size_t const end = line.find(L'"', at + 1);
+    return line.substr(at + 1, end == std::wstring::npos ? std::wstring::npos : end - at - 1);
+  }
+  size_t const end = line.find(L' ', at);
+  return line.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
+}
+
+LRESULT CALLBACK MessageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+      if (wParam == VK_ESCAPE || wParam == VK_F2) DestroyWindow(window);
+      return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+  std::wstring const line = commandLine;
+  std::wstring const service = OptionValue(line, L"-service");
+  std::wstring const to = OptionValue(line, L"-to");
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = MessageProc;
+  wc.hInstance = instance;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = L"PhoneMessaging";
+  RegisterClassW(&wc);
+  std::wstring const title = to.empty() && service.empty() ? L"Messaging" : L"New " + (service.empty() ? L"Message" : service);
+  int const width = GetSystemMetrics(SM_CXSCREEN);
+  int const height = GetSystemMetrics(SM_CYSCREEN);
+  HWND window = CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_POPUP | WS_CAPTION, 0, 0, width, height,
+                                nullptr, nullptr, instance, nullptr);
+  std::wstring const text = L"To: " + to + L"\r\n\r\n(the message)";
+  HWND body = CreateWindowExW(0, L"Static", text.c_str(), WS_CHILD | WS_VISIBLE, 6, 6, width - 12, 80, window,
+                              reinterpret_cast<HMENU>(1), instance, nullptr);
+  SendMessageW(body, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
