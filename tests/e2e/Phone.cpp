@@ -18,8 +18,10 @@ Program::~Program() {
   if (process_.hThread) CloseHandle(process_.hThread);
 }
 
-bool Program::Start(wchar_t const* arguments) {
-  std::wstring commandLine = L"\"" + ProgramPath() + L"\"";
+bool Program::Start(wchar_t const* arguments) { return StartProgram(ProgramPath(), arguments); }
+
+bool Program::StartProgram(std::wstring const& path, wchar_t const* arguments) {
+  std::wstring commandLine = L"\"" + path + L"\"";
   if (arguments && *arguments) commandLine += std::wstring(L" ") + arguments;
   std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
   buffer.push_back(L'\0');
@@ -133,5 +135,34 @@ void ResetMenuFiles() {
   for (wchar_t const* name : {L"default.menu", L"left.menu", L"default.menu.bak", L"left.menu.bak"})
     DeleteFileW((ProgramFolder() + name).c_str());
 }
+
+}  // namespace phone
+
+namespace phone {
+
+void WriteMenuFile(wchar_t const* name, std::vector<std::uint8_t> const& bytes) {
+  std::wstring const path = ProgramFolder() + name;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+void SetSetting(wchar_t const* name, DWORD value) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"software\\pdeck", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return;
+  RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<BYTE const*>(&value), sizeof(value));
+  RegCloseKey(key);
+}
+
+void ClearSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, L"software\\pdeck"); }
+
+HWND OpenPopup() {
+  HWND popup = FindWindowW(L"#32768", nullptr);
+  return popup && IsWindowVisible(popup) ? popup : nullptr;
+}
+
+void HoldKey(WORD vk, DWORD milliseconds) { PressKey(vk, milliseconds); }
 
 }  // namespace phone

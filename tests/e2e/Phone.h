@@ -25,6 +25,8 @@ class Program {
   ~Program();
 
   bool Start(wchar_t const* arguments);
+  // Starts another program of the phone.
+  bool StartProgram(std::wstring const& path, wchar_t const* arguments);
   // The exit code, or STILL_ACTIVE when it has not ended within `milliseconds`.
   DWORD WaitForExit(DWORD milliseconds);
   bool Running() const;
@@ -57,6 +59,15 @@ bool WaitForDialog(wchar_t const* title, DWORD milliseconds = 5000);
 std::wstring MenuFileShape(wchar_t const* name);
 // The records of a menu file of the installed program, depth first.
 std::vector<menufile::MenuFileNode> MenuFileRecords(wchar_t const* name);
+// Writes a menu file of the installed program.
+void WriteMenuFile(wchar_t const* name, std::vector<std::uint8_t> const& bytes);
+// Sets the program's settings in the registry (numbers only), creating the key.
+void SetSetting(wchar_t const* name, DWORD value);
+void ClearSettings();
+// The visible popup menu window, or null.
+HWND OpenPopup();
+// Holds a key down for `milliseconds`, then lets it go.
+void HoldKey(WORD vk, DWORD milliseconds);
 // Removes the program's menu files, so that it starts with the default menus.
 void ResetMenuFiles();
 

@@ -1,0 +1,71 @@
+// Presses the phone's keys from outside, as a person would on the keypad:
+//   keypad KEY[:MS] ...   KEY is a name (F1, F2, UP, DOWN, LEFT, RIGHT, ENTER, BACK, HASH,
+//                          VOLUP, VOLDOWN, RECORD), a digit or a letter; MS how long it is held.
+//   keypad "text:Hello"   types a text.
+#include <windows.h>
+#include <stdlib.h>
+#include <wchar.h>
+
+namespace {
+
+struct Named {
+  wchar_t const* name;
+  WORD vk;
+};
+Named const kKeys[] = {{L"F1", VK_F1},       {L"F2", VK_F2},        {L"UP", VK_UP},        {L"DOWN", VK_DOWN},
+                       {L"LEFT", VK_LEFT},   {L"RIGHT", VK_RIGHT},  {L"ENTER", VK_RETURN}, {L"BACK", VK_ESCAPE},
+                       {L"HASH", VK_F9},     {L"VOLUP", VK_F6},     {L"VOLDOWN", VK_F7},   {L"RECORD", VK_F10},
+                       {L"HOME", VK_LWIN}};
+
+void Send(WORD vk, bool up) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof(input));
+}
+
+void Type(wchar_t const* text) {
+  for (; *text; ++text) {
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wScan = input[1].ki.wScan = *text;
+    input[0].ki.dwFlags = KEYEVENTF_UNICODE;
+    input[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+    Sleep(20);
+  }
+}
+
+WORD KeyCode(wchar_t const* name) {
+  for (Named const& key : kKeys) {
+    if (_wcsicmp(name, key.name) == 0) return key.vk;
+  }
+  if (name[0] && !name[1]) return static_cast<WORD>(towupper(name[0]));
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (wcsncmp(argv[i], L"text:", 5) == 0) {
+      Type(argv[i] + 5);
+      continue;
+    }
+    wchar_t name[32] = {};
+    lstrcpynW(name, argv[i], 32);
+    int hold = 40;
+    if (wchar_t* colon = wcschr(name, L':')) {
+      *colon = L'\0';
+      hold = _wtoi(colon + 1);
+    }
+    WORD const vk = KeyCode(name);
+    if (!vk) return 2;
+    Send(vk, false);
+    Sleep(hold);
+    Send(vk, true);
+    Sleep(350);
+  }
+  return 0;
+}

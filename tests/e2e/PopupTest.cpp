@@ -1,0 +1,160 @@
+// The program's main job in the phone: a held key shows the menu, a tap reaches the shell,
+// and the chosen item runs.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "Phone.h"
+#include "menu/MenuRecord.h"
+
+using namespace phone;
+
+namespace {
+
+menufile::MenuRecord Record(std::uint32_t kind, std::u16string caption, std::u16string target = u"",
+                            std::u16string parameters = u"") {
+  return {kind, std::move(caption), std::move(target), std::move(parameters)};
+}
+
+// Menu 0: "Write to 555" (the messaging program) and "Editor"; menu 1: "Left item".
+void WriteTestMenus() {
+  menufile::MenuFileWriter right;
+  right.Record(Record(1, u"Popdeck"));
+  right.Record(Record(0, u"Write to 555", u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"555\""));
+  right.Record(Record(0, u"Editor", u"\\Program Files\\Popdeck\\popdeck.exe"));
+  right.EndList();
+  right.EndList();
+  WriteMenuFile(L"default.menu", right.Bytes());
+  menufile::MenuFileWriter left;
+  left.Record(Record(1, u"Left Menu"));
+  left.Record(Record(0, u"Left item", u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"777\""));
+  left.EndList();
+  left.EndList();
+  WriteMenuFile(L"left.menu", left.Bytes());
+}
+
+HWND Messaging() { return FindWindowW(L"PhoneMessaging", nullptr); }
+
+std::wstring MessagingText() {
+  wchar_t text[128] = {};
+  GetDlgItemTextW(Messaging(), 1, text, 128);
+  return text;
+}
+
+void CloseMessaging() {
+  for (int i = 0; i < 5 && Messaging(); ++i) {
+    PostMessageW(Messaging(), WM_CLOSE, 0, 0);
+    Sleep(200);
+  }
+}
+
+// The phone with its shell, and the program started with keys set: the right soft key
+// (held 500 ms) for menu 0 and volume down for menu 1.
+class Keys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearSettings();
+    SetSetting(L"Enabled", 1);
+    SetSetting(L"Key", VK_F2);
+    SetSetting(L"Enabled2", 1);
+    SetSetting(L"Key2", VK_F7);
+    SetSetting(L"Delay", 500);
+    WriteTestMenus();
+    ASSERT_TRUE(shell.StartProgram(L"P:\\\\Windows\\\\phoneshell.exe", L""));
+    ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"Tray", L"Tray") != nullptr; }));
+    ASSERT_TRUE(program.Start(L""));
+    ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && IsWindowVisible(editor); }));
+    // The keys are taken once the icons are in; then the editor goes out of the way.
+    Sleep(1500);
+    PostMessageW(editor, WM_COMMAND, 40029, 0);  // Hide
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor); }));
+    HWND home = FindWindowW(L"DesktopExplorerWindow", nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; }));
+  }
+  void TearDown() override {
+    if (OpenPopup()) PressKey(VK_ESCAPE);
+    CloseMessaging();
+    if (HWND window = FindEditor()) PostMessageW(window, WM_CLOSE, 0, 0);
+    program.WaitForExit(5000);
+    ClearSettings();
+    ResetMenuFiles();
+  }
+
+  Program shell;
+  Program program;
+  HWND editor = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Keys, HoldingTheRightSoftKeyShowsMenuZeroInTheBottomRightCorner) {
+  HoldKey(VK_F2, 800);
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  RECT popup;
+  GetWindowRect(OpenPopup(), &popup);
+  EXPECT_EQ(240, popup.right);
+  EXPECT_EQ(320 - 20, popup.bottom);
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
+
+  // The keys are captured again: a second hold shows the menu again.
+  HoldKey(VK_F2, 800);
+  EXPECT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+}
+
+TEST_F(Keys, ATapReachesTheHomeScreensOwnSoftKey) {
+  PressKey(VK_F2, 60);
+  ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 5000)) << "the Home screen's right soft key opens Messaging";
+  EXPECT_EQ(nullptr, OpenPopup());
+}
+
+TEST_F(Keys, DigitRunsTheChosenShortcut) {
+  HoldKey(VK_F2, 800);
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  PressKey('1');
+  ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 5000));
+  EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 555"));
+}
+
+TEST_F(Keys, HashClosesThePopupWithoutRunningAnything) {
+  HoldKey(VK_F2, 800);
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  PressKey(VK_F9);
+  EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
+  Sleep(500);
+  EXPECT_EQ(nullptr, Messaging());
+}
+
+TEST_F(Keys, VolumeDownShowsTheLeftMenuAtOnceInTheBottomLeftCorner) {
+  PressKey(VK_F7, 40);
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  RECT popup;
+  GetWindowRect(OpenPopup(), &popup);
+  EXPECT_EQ(0, popup.left);
+  EXPECT_EQ(320 - 20, popup.bottom);
+  PressKey(VK_RETURN, 40);  // with nothing selected Enter closes it
+  PressKey(VK_ESCAPE, 40);
+  EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
+}
+
+TEST_F(Keys, ASecondStartWithShowMenuShowsTheMenu) {
+  Program second;
+  ASSERT_TRUE(second.Start(L"-showmenu"));
+  EXPECT_EQ(0u, second.WaitForExit(5000));
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  RECT popup;
+  GetWindowRect(OpenPopup(), &popup);
+  EXPECT_EQ(240, popup.right);
+}
+
+TEST_F(Keys, WithTheEditorInFrontATapOpensItsOwnSoftKeyMenu) {
+  PostMessageW(editor, WM_USER + 404, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+  PressKey(VK_F2, 60);
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  // The Edit drop-down sits on the right above the soft-key bar.
+  RECT popup;
+  GetWindowRect(OpenPopup(), &popup);
+  EXPECT_EQ(240, popup.right);
+  EXPECT_EQ(nullptr, Messaging());
+}
