@@ -9,6 +9,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "menu/MenuFile.h"
 #include "menu/MenuItem.h"
 #include "menu/MenuRecord.h"
+#include "popup/PopupBuilder.h"
 
 namespace {
 
@@ -149,6 +151,49 @@ int main() {
     double const save = saves[saves.size() / 2];
     double const saveFloor = floors[floors.size() / 2];
     Report("edit (save)", static_cast<int>(contents.nodes.size()), save, saveFloor);
+
+    // Popups: the build against creating the same popups and entries from a ready list.
+    struct PlainEntry {
+      int popup;     // index of the popup it goes into
+      int submenu;   // index of the popup it opens, or -1
+      std::wstring caption;
+    };
+    std::vector<PlainEntry> plan;
+    int popups = 0;
+    std::function<void(MenuItem*, int)> collect = [&](MenuItem* item, int into) {
+      for (MenuItem* child = item->FirstChild(); child; child = child->NextSibling()) {
+        int submenu = -1;
+        if (child->FirstChild()) submenu = popups++;
+        plan.push_back({into, submenu, std::wstring(child->Caption().c_str())});
+        if (submenu >= 0) collect(child, submenu);
+      }
+    };
+    collect(engine.ItemOf(engine.roots[kRightMenu]), popups++);
+    std::vector<HMENU> made;
+    auto destroyMade = [&] {
+      if (!made.empty()) DestroyMenu(made[0]);
+      made.clear();
+    };
+    double const rebuild = MedianMicros(runs, [] {}, [&] { RebuildMenu(engine, kRightMenu, {false, 10, false}); });
+    auto createMade = [&] {
+      made.resize(popups);
+      for (auto& menu : made) menu = CreatePopupMenu();
+      for (auto const& entry : plan) {
+        if (entry.submenu >= 0)
+          AppendMenuW(made[entry.popup], MF_POPUP, reinterpret_cast<UINT_PTR>(made[entry.submenu]), entry.caption.c_str());
+        else
+          AppendMenuW(made[entry.popup], MF_STRING, 1, entry.caption.c_str());
+      }
+    };
+    double const rebuildFloor = MedianMicros(runs, destroyMade, createMade);
+    // A rebuild also has to take the previous popups down; so does this floor.
+    double const replaceFloor = MedianMicros(runs, [&] { destroyMade(); createMade(); }, [&] {
+      destroyMade();
+      createMade();
+    });
+    destroyMade();
+    Report("rebuild popups", static_cast<int>(contents.nodes.size()), rebuild, rebuildFloor);
+    Report("  vs replace", static_cast<int>(contents.nodes.size()), rebuild, replaceFloor);
 
     double const icons = MedianMicros(count >= 2000 ? 3 : 7, [&] { engine.Icons().Reset(); },
                                       [&] { RefreshIcons(engine, kRightMenu); });

@@ -45,6 +45,7 @@ bool IconWalk::Next(MenuEngine& engine, HTREEITEM& item, std::wstring& target) {
 
 void IconWalk::Apply(MenuEngine& engine, HTREEITEM item, int icon) {
   if (generation_ != engine.Generation()) return;
+  if (MenuItem* record = engine.ItemOf(item)) record->icon = icon;
   TVITEMW change = {};
   change.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
   change.hItem = item;

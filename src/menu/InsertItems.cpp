@@ -70,6 +70,7 @@ static HTREEITEM PlaceItem(MenuEngine& engine, HTREEITEM anchor, wchar_t const* 
     return nullptr;
   }
   item->treeItem = inserted;
+  item->icon = icon;
   if (asChild) item->AttachTo(anchorItem, nullptr);
   else item->AttachTo(engine.ItemOf(insert.hParent), engine.ItemOf(anchor));
   return inserted;
@@ -152,5 +153,6 @@ void EditSelected(MenuEngine& engine) {
   else if (item->kind == kPopup) icon = kIconFolder;
   else icon = engine.Icons().IconFor(item->Target().c_str());
   SetTreeItem(engine.TreeView(), selection, item->Caption().c_str(), icon);
+  item->icon = icon;
   MenuChanged(engine, engine.MenuIndexOf(selection));
 }

@@ -62,3 +62,11 @@ MenuItem* MenuEngine::ItemOf(HTREEITEM item) const {
 void DestroyDeletedItemData(NMTREEVIEWW const& notice) {
   delete reinterpret_cast<MenuItem*>(notice.itemOld.lParam);
 }
+
+MenuItem* MenuEngine::DrawnItem(HTREEITEM item) const {
+  for (auto const& items : drawnItems_) {
+    auto const found = items.find(item);
+    if (found != items.end()) return found->second;
+  }
+  return ItemOf(item);
+}

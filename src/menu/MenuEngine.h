@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "support/IconList.h"
@@ -45,6 +46,10 @@ class MenuEngine {
   bool IsWithin(HTREEITEM item, HTREEITEM ancestor) const;
   // The items behind the entries of a menu's built popups, by entry identifier.
   std::vector<MenuItem*>& EntryItems(int menu) { return entryItems_[menu]; }
+  // The items of a menu's built popups by their tree items, for drawing them without asking
+  // the tree view (whose look-ups grow with the tree on some platforms).
+  std::unordered_map<HTREEITEM, MenuItem*>& DrawnItems(int menu) { return drawnItems_[menu]; }
+  MenuItem* DrawnItem(HTREEITEM item) const;
 
   // Grows whenever tree items are deleted: a walk that kept item handles starts over.
   unsigned Generation() const { return generation_; }
@@ -69,6 +74,7 @@ class MenuEngine {
   HWND owner_;
   unsigned generation_ = 0;
   std::vector<MenuItem*> entryItems_[2];
+  std::unordered_map<HTREEITEM, MenuItem*> drawnItems_[2];
   std::shared_ptr<IconList> icons_;
 };
 

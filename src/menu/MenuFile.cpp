@@ -82,6 +82,7 @@ class MenuLoader : public menufile::MenuFileVisitor {
       return;
     }
     item->treeItem = inserted;
+    item->icon = TreeIcon(topLevel, view.kind);
     item->AttachTo(parentItem, nullptr);
     records_.push_back(item);
     if (topLevel) lastTopLevel = inserted;

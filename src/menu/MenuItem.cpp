@@ -78,3 +78,9 @@ void MenuItem::DestroySubmenu() {
   popup = nullptr;
   kind = kShortcut;
 }
+
+void MenuItem::ForgetSubmenu() {
+  if (kind != kPopup || !popup) return;
+  popup = nullptr;
+  kind = kShortcut;
+}

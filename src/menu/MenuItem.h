@@ -48,6 +48,8 @@ class MenuItem {
   UINT MenuFlagsForKind() const;
   // Destroys the built popup; the item reads as a shortcut until the next build.
   void DestroySubmenu();
+  // The same for a popup that went already with the popup it was appended to.
+  void ForgetSubmenu();
 
   int kind;
   // Bits 0-1 the menu last built for, bit 2 top level, bits 3-7 the row number.
@@ -62,6 +64,7 @@ class MenuItem {
   MenuItem* FirstChild() const { return firstChild_; }
   MenuItem* NextSibling() const { return next_; }
   HTREEITEM treeItem = nullptr;  // the tree item that carries this record
+  int icon = 0;                  // its picture in the tree (and in owner-drawn popups)
 
  private:
   void SetTexts(std::wstring_view caption, std::wstring_view target, std::wstring_view parameters);

@@ -34,14 +34,9 @@ Entry Decode(MenuEngine* engine, ULONG_PTR data) {
     entry.menu = static_cast<int>((data - kSeparatorEntryData) >> 1);
     entry.topLevel = data & 1;
   } else if (engine) {
-    TVITEMW query = {};
-    query.mask = TVIF_IMAGE | TVIF_PARAM;
-    query.hItem = reinterpret_cast<HTREEITEM>(data);
-    if (SendMessageW(engine->TreeView(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&query))) {
-      entry.item = reinterpret_cast<MenuItem*>(query.lParam);
-      entry.icon = query.iImage;
-    }
+    entry.item = engine->DrawnItem(reinterpret_cast<HTREEITEM>(data));
     if (entry.item) {
+      entry.icon = entry.item->icon;
       entry.menu = entry.item->flags & 3;
       entry.topLevel = (entry.item->flags & 4) != 0;
     }

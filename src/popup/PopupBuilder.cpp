@@ -23,7 +23,8 @@ void SetRow(MenuItem* item, int row) {
 class Builder {
  public:
   Builder(MenuEngine& engine, int menu, PopupOptions const& options)
-      : engine_(engine), menu_(menu), options_(options), entries_(engine.EntryItems(menu)) {
+      : engine_(engine), menu_(menu), options_(options), entries_(engine.EntryItems(menu)),
+        drawn_(engine.DrawnItems(menu)) {
     LoadText(more_, IDS_MORE);
   }
 
@@ -31,6 +32,7 @@ class Builder {
     bool const topLevel = node->Parent() && !node->Parent()->Parent();
     node->flags = static_cast<std::uint8_t>((node->flags & ~(kMenuBits | kTopLevelBit)) | (menu_ & kMenuBits) |
                                             (topLevel ? kTopLevelBit : 0));
+    if (node->treeItem) drawn_[node->treeItem] = node;
     if (!node->FirstChild()) {
       if (node->kind != kPopup) AppendLeaf(node, parentMenu, topLevel);
       return;
@@ -104,12 +106,20 @@ class Builder {
   int menu_;
   PopupOptions options_;
   std::vector<MenuItem*>& entries_;
+  std::unordered_map<HTREEITEM, MenuItem*>& drawn_;
   wchar_t more_[kTextCapacity] = {};
 };
 
-void DestroyPopups(MenuItem* item) {
-  for (MenuItem* child = item->FirstChild(); child; child = child->NextSibling()) DestroyPopups(child);
-  item->DestroySubmenu();
+void ForgetPopups(MenuItem* item) {
+  for (MenuItem* child = item->FirstChild(); child; child = child->NextSibling()) ForgetPopups(child);
+  item->ForgetSubmenu();
+}
+
+// Destroying the root's popup takes every popup and "More" page appended under it along,
+// so the items below only forget their handles.
+void DestroyPopups(MenuItem* root) {
+  for (MenuItem* child = root->FirstChild(); child; child = child->NextSibling()) ForgetPopups(child);
+  root->DestroySubmenu();
 }
 
 }  // namespace
@@ -132,6 +142,7 @@ void RebuildMenu(MenuEngine& engine, int menu, PopupOptions const& options) {
   if (!root) return;
   DestroyPopups(root);
   engine.EntryItems(menu).clear();
+  engine.DrawnItems(menu).clear();
   Builder(engine, menu, options).BuildNode(root, nullptr);
 }
 
