@@ -52,6 +52,7 @@ void CloseMessaging() {
 // (held 500 ms) for menu 0 and volume down for menu 1.
 class Keys : public ::testing::Test {
  protected:
+  virtual void WriteMenus() { WriteTestMenus(); }
   void SetUp() override {
     ClearSettings();
     SetSetting(L"Enabled", 1);
@@ -59,7 +60,7 @@ class Keys : public ::testing::Test {
     SetSetting(L"Enabled2", 1);
     SetSetting(L"Key2", VK_F7);
     SetSetting(L"Delay", 500);
-    WriteTestMenus();
+    WriteMenus();
     ASSERT_TRUE(shell.StartProgram(L"P:\\\\Windows\\\\phoneshell.exe", L""));
     ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"Tray", L"Tray") != nullptr; }));
     ASSERT_TRUE(program.Start(L""));
@@ -157,4 +158,46 @@ TEST_F(Keys, WithTheEditorInFrontATapOpensItsOwnSoftKeyMenu) {
   GetWindowRect(OpenPopup(), &popup);
   EXPECT_EQ(240, popup.right);
   EXPECT_EQ(nullptr, Messaging());
+}
+
+namespace {
+
+// Menu 0 holds the built-ins: 1 Switch Backlight, 2 Shut Down.
+class BuiltinKeys : public Keys {
+ protected:
+  void WriteMenus() override {
+    menufile::MenuFileWriter right;
+    right.Record(Record(1, u"Popdeck"));
+    right.Record(Record(0, u"Switch Backlight", u"|\x04"));
+    right.Record(Record(0, u"Shut Down", u"|\x01"));
+    right.EndList();
+    right.EndList();
+    WriteMenuFile(L"default.menu", right.Bytes());
+  }
+  int Backlight() {
+    return static_cast<int>(SendMessageW(FindWindowW(L"Tray", L"Tray"), WM_APP + 0x3B0, 0, 0));
+  }
+  void Choose(WORD digit) {
+    HoldKey(VK_F2, 800);
+    ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+    PressKey(digit);
+  }
+};
+
+}  // namespace
+
+TEST_F(BuiltinKeys, SwitchBacklightDimsThePhoneAndBringsItBack) {
+  ASSERT_EQ(0, Backlight());
+  Choose('1');
+  EXPECT_TRUE(WaitUntil([&] { return Backlight() == 3; }));
+  EXPECT_TRUE(IsWindowVisible(FindWindowW(L"PhoneBacklight", nullptr))) << "the screen is dimmed";
+  Choose('1');
+  EXPECT_TRUE(WaitUntil([&] { return Backlight() == 0; }));
+}
+
+TEST_F(BuiltinKeys, ShutDownEndsThePhone) {
+  Choose('2');
+  EXPECT_EQ(0u, shell.WaitForExit(5000)) << "the shell ends";
+  EXPECT_NE(STILL_ACTIVE, program.WaitForExit(5000)) << "and the program with it";
+  EXPECT_EQ(nullptr, FindWindowW(L"DesktopExplorerWindow", nullptr));
 }
