@@ -10,6 +10,7 @@
 #include "app/MenuKeys.h"
 #include "app/Workers.h"
 #include "popup/KeyCapture.h"
+#include "popup/SkinLoader.h"
 #include "settings/Settings.h"
 #include "menu/IconRefresh.h"
 #include "menu/MenuEditing.h"
@@ -76,9 +77,9 @@ BOOL OnInitDialog(HWND window, LPARAM lParam) {
   theApp->engine = std::make_unique<MenuEngine>(window, theApp->treeView);
   treeViewProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(theApp->treeView, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TreeViewProc)));
-  StartSettings(window);
-  ResetSkin(theApp->skins[0]);
-  ResetSkin(theApp->skins[1]);
+  Settings const* settings = StartSettings(window);
+  LoadSkin(theApp->skins[0], settings->SkinName);
+  LoadSkin(theApp->skins[1], settings->SkinName2);
   LoadMenus(*theApp->engine, kRightMenu);
   // The menu about to be shown gets its icons first; the worker does the rest.
   if (theApp->launchMode == kLaunchRightMenu) RefreshIcons(*theApp->engine, kRightMenu);

@@ -103,3 +103,10 @@ DWORD SetDevicePower(wchar_t const* device, DWORD flags, int state);
 bool ExitWindowsEx(UINT flags, DWORD reason);
 
 }  // namespace device
+
+namespace device {
+
+// A gif or jpg picture file as a bitmap of the caller's; null when it cannot be decoded.
+HBITMAP LoadImageFile(wchar_t const* path);
+
+}  // namespace device

@@ -1,0 +1,100 @@
+#include "popup/SkinLoader.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "app/AppWindow.h"
+#include "device/Device.h"
+#include "popup/Skin.h"
+#include "popup/SkinFile.h"
+#include "resources/resource.h"
+#include "ui/Text.h"
+
+namespace {
+
+// A skin file is a few lines; a file bigger than this is read only this far.
+DWORD const kLargestSkinFile = 64 * 1024;
+
+bool ReadFileBytes(std::wstring const& path, std::vector<std::uint8_t>& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD const size = GetFileSize(file, nullptr);
+  bytes.resize(size == INVALID_FILE_SIZE ? 0 : (size > kLargestSkinFile ? kLargestSkinFile : size));
+  DWORD got = 0;
+  if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+  bytes.resize(got);
+  CloseHandle(file);
+  return true;
+}
+
+// The picture beside the skin file: `stem` + "gif", "jpg" or "bmp", the first that loads.
+HBITMAP LoadPicture(std::wstring const& stem) {
+  for (wchar_t const* extension : {L"gif", L"jpg"}) {
+    if (HBITMAP picture = device::LoadImageFile((stem + extension).c_str())) return picture;
+  }
+  return device::LoadDIBitmap((stem + L"bmp").c_str());
+}
+
+HFONT CreateSkinFont(int style) {
+  LOGFONTW font = {};
+  font.lfHeight = static_cast<LONG>(9 * DisplayScale * (-4.0 / 3.0));
+  font.lfWeight = (style & 1) ? FW_BOLD : FW_NORMAL;
+  font.lfItalic = static_cast<BYTE>(style & 2);
+  font.lfUnderline = static_cast<BYTE>(style & 4);
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfPitchAndFamily = FF_SWISS;
+  wchar_t face[kTextCapacity] = {};
+  LoadText(face, IDS_MENU_FONT);
+  lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+  return CreateFontIndirectW(&font);
+}
+
+}  // namespace
+
+void LoadSkin(Skin& skin, std::wstring const& path) {
+  if (path.empty() || !ReadSkinFile(skin, path)) ResetSkin(skin);
+}
+
+bool ReadSkinFile(Skin& skin, std::wstring const& path) {
+  ReleaseSkin(skin);
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFileBytes(path, bytes)) return false;
+  std::u16string const text = skinfile::DecodeText(bytes.data(), bytes.size());
+  auto const lines = skinfile::SplitLines(text);
+  auto value = [&](char16_t const* key, std::u16string& found) { return skinfile::FindValue(lines, u"Popdeck", key, found); };
+
+  // The path without its last three characters: the pictures' names go on from there.
+  std::wstring const stem = path.size() >= 3 ? path.substr(0, path.size() - 3) : path;
+  ResetSkin(skin);  // the defaults for every key the file lacks
+  skin.Image[0] = LoadPicture(stem);
+  std::u16string found;
+  struct Colour {
+    char16_t const* key;
+    COLORREF* field;
+  } const colours[] = {{u"TextColor", &skin.TextColor},
+                       {u"LineColor", &skin.LineColor},
+                       {u"TextSelectedColor", &skin.TextSelectedColor},
+                       {u"BackGroundColor", &skin.BackGroundColor},
+                       {u"BackGroundSelectedColor", &skin.BackGroundSelectedColor}};
+  for (Colour const& colour : colours) {
+    if (value(colour.key, found)) *colour.field = skinfile::ParseColour(found);
+  }
+  if (value(u"Offset", found)) skin.Offset[0] = skinfile::ParseInteger(found);
+  if (value(u"Offset2", found)) skin.Offset[1] = skinfile::ParseInteger(found);
+  skin.Option = value(u"Option", found) ? skinfile::ParseInteger(found) : 0;
+  if (skin.Option & 1) {
+    std::wstring const second = path.size() >= 4 ? path.substr(0, path.size() - 4) + L"2." : stem;
+    skin.Image[1] = LoadPicture(second);
+  }
+  for (int i = 0; i < 2; ++i) {
+    BITMAP info = {};
+    if (skin.Image[i] && GetObjectW(skin.Image[i], sizeof(info), &info)) {
+      skin.ImageWidth[i] = info.bmWidth;
+      skin.ImageHeight[i] = info.bmHeight;
+    }
+  }
+  if (value(u"TextFontStyle", found)) skin.TextFont = CreateSkinFont(skinfile::ParseInteger(found));
+  if (value(u"SelectFontStyle", found)) skin.SelectFont = CreateSkinFont(skinfile::ParseInteger(found));
+  return true;
+}

@@ -1,0 +1,218 @@
+// Owner-drawn entries drawn into a memory bitmap, and skins read from real files.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "TestWindows.h"
+#include "app/AppWindow.h"
+#include "menu/MenuEditing.h"
+#include "menu/MenuEngine.h"
+#include "menu/MenuFile.h"
+#include "menu/MenuItem.h"
+#include "popup/MenuDrawing.h"
+#include "popup/PopupBuilder.h"
+#include "popup/Skin.h"
+#include "popup/SkinLoader.h"
+
+namespace {
+
+COLORREF const kBackground = RGB(0, 0, 200);
+COLORREF const kSelected = RGB(200, 0, 0);
+COLORREF const kText = RGB(255, 255, 0);
+COLORREF const kLine = RGB(0, 255, 0);
+COLORREF const kPicture = RGB(10, 160, 10);
+
+int const kWidth = 200;
+int const kHeight = 20;
+
+class Drawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    owner = testing_windows::CreateOwner();
+    tree = testing_windows::CreateTreeView(owner);
+    engine = new MenuEngine(owner, tree);
+    engine->roots[kRightMenu] = CreateRoot(*engine, kRightMenu, false);
+    item = InsertItem(*engine, engine->roots[kRightMenu], L"Item", L"", L"", kShortcut, 0);
+    unnamed = InsertItem(*engine, engine->roots[kRightMenu], L"", L"", L"", kShortcut, 0);
+    RebuildMenu(*engine, kRightMenu, {false, 10, true});
+    for (Skin* skin : {&skins[0], &skins[1]}) {
+      ResetSkin(*skin);
+      skin->BackGroundColor = kBackground;
+      skin->BackGroundSelectedColor = kSelected;
+      skin->TextColor = skin->TextSelectedColor = kText;
+      skin->LineColor = kLine;
+      skin->Offset[0] = skin->Offset[1] = 10;
+    }
+    screen = GetDC(nullptr);
+    dc = CreateCompatibleDC(screen);
+    surface = CreateCompatibleBitmap(screen, kWidth, kHeight);
+    old = SelectObject(dc, surface);
+  }
+  void TearDown() override {
+    SelectObject(dc, old);
+    DeleteObject(surface);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    delete engine;
+    DestroyWindow(owner);
+    wchar_t path[MAX_PATH];
+    MenuFilePath(kRightMenu, path);
+    DeleteFileW(path);
+  }
+  void Draw(ULONG_PTR data, bool selected) {
+    RECT const whole = {0, 0, kWidth, kHeight};
+    FillRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    DRAWITEMSTRUCT draw = {};
+    draw.CtlType = ODT_MENU;
+    draw.itemState = selected ? ODS_SELECTED : 0;
+    draw.hwndItem = reinterpret_cast<HWND>(engine->ItemOf(engine->roots[kRightMenu])->popup);
+    draw.hDC = dc;
+    draw.rcItem = whole;
+    draw.itemData = data;
+    MenuDrawingContext context{engine, {&skins[0], &skins[1]}, &surfaceWidth, &surfaceHeight};
+    DrawMenuItem(context, draw);
+  }
+  ULONG_PTR ItemData() const { return reinterpret_cast<ULONG_PTR>(item); }
+  // Whether any pixel of `colour` lies in the columns [left, right).
+  bool Shows(COLORREF colour, int left, int right) {
+    for (int x = left; x < right; ++x)
+      for (int y = 0; y < kHeight; ++y)
+        if (GetPixel(dc, x, y) == colour) return true;
+    return false;
+  }
+  void GivePicture(Skin& skin, int width, int height) {
+    HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
+    HDC pictureDc = CreateCompatibleDC(screen);
+    HGDIOBJ previous = SelectObject(pictureDc, picture);
+    HBRUSH brush = CreateSolidBrush(kPicture);
+    RECT all = {0, 0, width, height};
+    FillRect(pictureDc, &all, brush);
+    DeleteObject(brush);
+    SelectObject(pictureDc, previous);
+    DeleteDC(pictureDc);
+    skin.Image[0] = picture;
+    skin.ImageWidth[0] = width;
+    skin.ImageHeight[0] = height;
+  }
+
+  HWND owner = nullptr;
+  HWND tree = nullptr;
+  MenuEngine* engine = nullptr;
+  HTREEITEM item = nullptr;
+  HTREEITEM unnamed = nullptr;  // the second entry, with no caption: only its label shows
+  Skin skins[2];
+  int surfaceWidth = 0;
+  int surfaceHeight = 0;
+  HDC screen = nullptr;
+  HDC dc = nullptr;
+  HBITMAP surface = nullptr;
+  HGDIOBJ old = nullptr;
+};
+
+// Where the number label stands: after the margin, two gaps and the icon.
+int LabelLeft() { return 10 + 2 * Scaled(2) + GetSystemMetrics(SM_CXSMICON); }
+
+}  // namespace
+
+TEST_F(Drawing, BackgroundsAndLabelsFollowTheSkin) {
+  Draw(ItemData(), false);
+  EXPECT_EQ(kBackground, GetPixel(dc, kWidth - 2, 1));
+  EXPECT_TRUE(Shows(kText, LabelLeft(), LabelLeft() + Scaled(10))) << "the label 1";
+  Draw(ItemData(), true);
+  EXPECT_EQ(kSelected, GetPixel(dc, kWidth - 2, 1));
+
+  Draw(reinterpret_cast<ULONG_PTR>(unnamed), false);
+  EXPECT_TRUE(Shows(kText, LabelLeft(), kWidth)) << "the label 2";
+  skins[0].Option = 4;
+  Draw(reinterpret_cast<ULONG_PTR>(unnamed), false);
+  EXPECT_FALSE(Shows(kText, 0, kWidth)) << "option 4 hides the label";
+}
+
+TEST_F(Drawing, SeparatorsAreInsetAndMoreShowsZero) {
+  Draw(kSeparatorEntryData + 1, false);  // a top-level separator of menu 0
+  EXPECT_EQ(kLine, GetPixel(dc, Scaled(8), kHeight / 2));
+  EXPECT_EQ(kLine, GetPixel(dc, kWidth - Scaled(8) - 1, kHeight / 2));
+  EXPECT_EQ(kBackground, GetPixel(dc, Scaled(8) - 2, kHeight / 2));
+  EXPECT_EQ(kBackground, GetPixel(dc, kWidth - Scaled(8) + 1, kHeight / 2));
+
+  Draw(kMoreEntryData + 1, false);
+  EXPECT_TRUE(Shows(kText, LabelLeft(), LabelLeft() + Scaled(10))) << "the label 0 of More";
+}
+
+TEST_F(Drawing, ASelectedItemShowsThePictureOnlyInItsMargin) {
+  GivePicture(skins[0], kWidth, 200);
+  Draw(ItemData(), false);
+  EXPECT_EQ(kPicture, GetPixel(dc, kWidth - 2, 1)) << "unselected: the picture";
+  Draw(ItemData(), true);
+  EXPECT_EQ(kPicture, GetPixel(dc, 5, 1)) << "the margin strip";
+  EXPECT_EQ(kSelected, GetPixel(dc, 60, 1));
+  EXPECT_EQ(kSelected, GetPixel(dc, kWidth - 2, 1));
+
+  skins[0].BackGroundSelectedColor = kNoColour;
+  Draw(ItemData(), true);
+  EXPECT_EQ(kPicture, GetPixel(dc, kWidth - 2, 1)) << "no selected colour: over the picture";
+}
+
+TEST_F(Drawing, ANarrowPictureLeavesTheRestInTheBackgroundColour) {
+  GivePicture(skins[0], 50, 200);
+  Draw(ItemData(), false);
+  EXPECT_EQ(kPicture, GetPixel(dc, 5, 1));
+  EXPECT_EQ(kBackground, GetPixel(dc, kWidth - 2, 1));
+}
+
+TEST_F(Drawing, SampleSkinsLoadWithTheirPicturesAndAMissingFileGivesTheDefault) {
+  wchar_t folder[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, folder, MAX_PATH);
+  *(wcsrchr(folder, L'\\') + 1) = L'\0';
+  std::wstring const samples = std::wstring(folder) + L"skins\\";
+  Skin skin;
+  LoadSkin(skin, samples + L"sunset.cfg");
+  EXPECT_EQ(RGB(250, 215, 170), skin.BackGroundColor);
+  EXPECT_EQ(769, skin.Option);
+  EXPECT_EQ(100, skin.ImageWidth[0]);
+  EXPECT_EQ(60, skin.ImageWidth[1]) << "option bit 0 loads sunset2";
+  EXPECT_NE(nullptr, skin.TextFont);
+  LoadSkin(skin, samples + L"mono.cfg");
+  EXPECT_EQ(nullptr, skin.Image[0]);
+  EXPECT_EQ(4, skin.Option);
+  EXPECT_EQ(nullptr, skin.TextFont) << "no font key: the menu's own font";
+  LoadSkin(skin, samples + L"missing.cfg");
+  EXPECT_EQ(GetSysColor(COLOR_MENU), skin.BackGroundColor);
+  EXPECT_EQ(Scaled(10), skin.Offset[0]);
+}
+
+namespace {
+
+// The slot a new GDI object gets: it only moves on when objects were left undeleted, since a
+// deleted object's slot is given out again.
+unsigned NextGdiSlot() {
+  HBRUSH probe = CreateSolidBrush(RGB(1, 2, 3));
+  unsigned const slot = LOWORD(reinterpret_cast<UINT_PTR>(probe));
+  DeleteObject(probe);
+  return slot;
+}
+
+}  // namespace
+
+TEST_F(Drawing, AHundredShowsLeaveNoGdiObjectBehind) {
+  wchar_t folder[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, folder, MAX_PATH);
+  *(wcsrchr(folder, L'\\') + 1) = L'\0';
+  std::wstring const sunset = std::wstring(folder) + L"skins\\sunset.cfg";
+  auto cycle = [&] {
+    LoadSkin(skins[0], sunset);
+    skins[0].SizeCache.clear();
+    for (bool selected : {false, true}) {
+      Draw(ItemData(), selected);
+      Draw(kSeparatorEntryData + 1, selected);
+      Draw(kMoreEntryData + 1, selected);
+    }
+  };
+  cycle();  // the first round may set up things that stay, such as stock fonts
+  unsigned const before = NextGdiSlot();
+  for (int i = 0; i < 100; ++i) cycle();
+  EXPECT_EQ(before, NextGdiSlot());
+}
