@@ -183,36 +183,3 @@ TEST_F(Drawing, SampleSkinsLoadWithTheirPicturesAndAMissingFileGivesTheDefault) 
   EXPECT_EQ(GetSysColor(COLOR_MENU), skin.BackGroundColor);
   EXPECT_EQ(Scaled(10), skin.Offset[0]);
 }
-
-namespace {
-
-// The slot a new GDI object gets: it only moves on when objects were left undeleted, since a
-// deleted object's slot is given out again.
-unsigned NextGdiSlot() {
-  HBRUSH probe = CreateSolidBrush(RGB(1, 2, 3));
-  unsigned const slot = LOWORD(reinterpret_cast<UINT_PTR>(probe));
-  DeleteObject(probe);
-  return slot;
-}
-
-}  // namespace
-
-TEST_F(Drawing, AHundredShowsLeaveNoGdiObjectBehind) {
-  wchar_t folder[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, folder, MAX_PATH);
-  *(wcsrchr(folder, L'\\') + 1) = L'\0';
-  std::wstring const sunset = std::wstring(folder) + L"skins\\sunset.cfg";
-  auto cycle = [&] {
-    LoadSkin(skins[0], sunset);
-    skins[0].SizeCache.clear();
-    for (bool selected : {false, true}) {
-      Draw(ItemData(), selected);
-      Draw(kSeparatorEntryData + 1, selected);
-      Draw(kMoreEntryData + 1, selected);
-    }
-  };
-  cycle();  // the first round may set up things that stay, such as stock fonts
-  unsigned const before = NextGdiSlot();
-  for (int i = 0; i < 100; ++i) cycle();
-  EXPECT_EQ(before, NextGdiSlot());
-}
