@@ -21,7 +21,11 @@
 #include "menu/MenuFile.h"
 #include "menu/MenuItem.h"
 #include "menu/MenuRecord.h"
+#include "app/AppWindow.h"
+#include "popup/MenuDrawing.h"
 #include "popup/PopupBuilder.h"
+#include "popup/Skin.h"
+#include "popup/SkinLoader.h"
 
 namespace {
 
@@ -100,6 +104,55 @@ void PlainLoad(HWND tree, wchar_t const* path, std::vector<int> const& parents) 
     insert.item.pszText = const_cast<wchar_t*>(L"Program item");
     items[i] = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
   }
+}
+
+// A page of 20 owner-drawn entries painted into a surface of the popup's size, with the
+// sample skin "ocean" (a centred picture) against the default skin, in the same run.
+void DrawPageBench(HWND owner, HWND tree) {
+  MenuEngine engine(owner, tree);
+  engine.roots[kRightMenu] = CreateRoot(engine, kRightMenu, false);
+  for (int i = 0; i < 20; ++i)
+    InsertItem(engine, engine.roots[kRightMenu], L"Program item", L"\\x.exe", L"", kShortcut, 0);
+  RebuildMenu(engine, kRightMenu, {true, 20, true});
+  HMENU page = engine.ItemOf(engine.roots[kRightMenu])->popup;
+  int const width = 200;
+  int const height = 20 * Scaled(20);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP surface = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(dc, surface);
+  wchar_t folder[MAX_PATH] = {};
+  ProgramFolder(folder, true);
+  Skin plain, skinned;
+  ResetSkin(plain);
+  LoadSkin(skinned, std::wstring(folder) + L"skins\\ocean.cfg");
+  int surfaceWidth = 0, surfaceHeight = 0;
+  auto paint = [&](Skin& skin) {
+    skin.SizeCache.clear();
+    MenuDrawingContext context{&engine, {&skin, &skin}, &surfaceWidth, &surfaceHeight};
+    for (int i = 0; i < GetMenuItemCount(page); ++i) {
+      MENUITEMINFOW info = {};
+      info.cbSize = sizeof(info);
+      info.fMask = MIIM_DATA;
+      GetMenuItemInfoW(page, i, TRUE, &info);
+      DRAWITEMSTRUCT draw = {};
+      draw.CtlType = ODT_MENU;
+      draw.itemState = i == 3 ? ODS_SELECTED : 0;
+      draw.hwndItem = reinterpret_cast<HWND>(page);
+      draw.hDC = dc;
+      draw.rcItem = {0, i * Scaled(20), width, (i + 1) * Scaled(20)};
+      draw.itemData = info.dwItemData;
+      DrawMenuItem(context, draw);
+    }
+  };
+  double const skinnedTime = MedianMicros(41, [] {}, [&] { paint(skinned); });
+  double const plainTime = MedianMicros(41, [] {}, [&] { paint(plain); });
+  Report("draw page", 20, skinnedTime, plainTime);
+  printf("               one page with the skin's picture: %.1f ms (a frame is 16.7 ms)\n", skinnedTime / 1000.0);
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
 }
 
 }  // namespace
@@ -200,6 +253,7 @@ int main() {
     Report("refresh icons", static_cast<int>(contents.nodes.size()), icons, 0);
     clearTree();
   }
+  DrawPageBench(owner, tree);
   DeleteFileW(path);
   DestroyWindow(owner);
   return 0;

@@ -201,3 +201,39 @@ TEST_F(BuiltinKeys, ShutDownEndsThePhone) {
   EXPECT_NE(STILL_ACTIVE, program.WaitForExit(5000)) << "and the program with it";
   EXPECT_EQ(nullptr, FindWindowW(L"DesktopExplorerWindow", nullptr));
 }
+
+namespace {
+
+// Menu 0 drawn with the sample skin "mono": light text on black, no number labels.
+class SkinnedKeys : public Keys {
+ protected:
+  void WriteMenus() override {
+    WriteTestMenus();
+    std::wstring const skin = ProgramFolder() + L"skins\\mono.cfg";
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"software\\pdeck", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegSetValueExW(key, L"SkinName", 0, REG_SZ, reinterpret_cast<BYTE const*>(skin.c_str()),
+                   static_cast<DWORD>((skin.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+  }
+};
+
+}  // namespace
+
+TEST_F(SkinnedKeys, ThePopupIsDrawnWithItsSkinAndDigitsStillChoose) {
+  HoldKey(VK_F2, 800);
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  Sleep(300);
+  RECT popup;
+  GetWindowRect(OpenPopup(), &popup);
+  // A strip at the right end of the second entry (not selected): the skin's black.
+  HDC screen = GetDC(nullptr);
+  int black = 0;
+  int const y = popup.bottom - 12;
+  for (int x = popup.right - 30; x < popup.right - 6; ++x) black += GetPixel(screen, x, y) == RGB(0, 0, 0);
+  ReleaseDC(nullptr, screen);
+  EXPECT_GE(black, 20) << "the entries' background is the skin's";
+  PressKey('1');
+  ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 5000));
+  EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 555"));
+}
