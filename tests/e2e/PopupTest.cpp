@@ -237,3 +237,41 @@ TEST_F(SkinnedKeys, ThePopupIsDrawnWithItsSkinAndDigitsStillChoose) {
   ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 5000));
   EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 555"));
 }
+
+namespace {
+
+// Paging on with three rows: five entries make "1 2 More" and "1 2 3".
+class PagedKeys : public Keys {
+ protected:
+  void WriteMenus() override {
+    SetSetting(L"MultiRowsEnabled", 1);
+    SetSetting(L"RowsNum", 3);
+    menufile::MenuFileWriter right;
+    right.Record(Record(1, u"Popdeck"));
+    for (char16_t const* caption : {u"One", u"Two", u"Three", u"Four"})
+      right.Record(Record(0, caption, u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"1\""));
+    right.Record(Record(0, u"Five", u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"5\""));
+    right.EndList();
+    right.EndList();
+    WriteMenuFile(L"default.menu", right.Bytes());
+  }
+};
+
+int VisiblePopups() {
+  int count = 0;
+  for (HWND popup = nullptr; (popup = FindWindowExW(nullptr, popup, L"#32768", nullptr)) != nullptr;)
+    count += IsWindowVisible(popup) ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
+TEST_F(PagedKeys, ZeroOpensTheNextPageAndItsDigitsChooseThere) {
+  HoldKey(VK_F2, 800);
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  PressKey('0');
+  ASSERT_TRUE(WaitUntil([] { return VisiblePopups() == 2; }, 3000)) << "More opens the second page";
+  PressKey('3');  // the fifth entry, third on its page
+  ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 5000));
+  EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 5"));
+}
