@@ -195,6 +195,12 @@ void ExitProgram() {
 
 BOOL HandleLaunch(int mode) {
   HWND const window = theApp->mainWindow;
+  // The older phones open their Start menu over a Start-key launch: close it.
+  Settings const* settings = TheSettings();
+  if (OsMajorVersion() < 5 && settings && settings->UsingLeftKey) {
+    if (HWND start = FindWindowW(L"MSStart", nullptr)) PostMessageW(start, WM_CLOSE, 0, 0);
+    else if (mode == kLaunchSilent) StartWorker(StartWindowWatcher, theApp);
+  }
   switch (mode) {
     case kLaunchEditor: {
       HWND top = CurrentTopWindow();

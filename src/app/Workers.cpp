@@ -25,6 +25,17 @@ DWORD WINAPI IconWorker(LPVOID parameter) {
   return 0;
 }
 
+DWORD WINAPI StartWindowWatcher(LPVOID) {
+  for (int look = 0; look < 15; ++look) {
+    if (HWND start = FindWindowW(L"MSStart", nullptr)) {
+      PostMessageW(start, WM_CLOSE, 0, 0);
+      return 0;
+    }
+    Sleep(500);
+  }
+  return 0;
+}
+
 void StartWorker(LPTHREAD_START_ROUTINE worker, AppWindow* app) {
   if (HANDLE thread = CreateThread(nullptr, 0, worker, app, 0, nullptr)) CloseHandle(thread);
 }

@@ -8,5 +8,8 @@ class AppWindow;
 // Fills in the shortcut icons of the menus (the one about to be shown was done already).
 DWORD WINAPI IconWorker(LPVOID app);
 
+// Looks for the shell's Start menu for 7.5 seconds and closes it when it appears.
+DWORD WINAPI StartWindowWatcher(LPVOID);
+
 // Starts a worker on a thread of its own; the thread handle is closed at once.
 void StartWorker(LPTHREAD_START_ROUTINE worker, AppWindow* app);

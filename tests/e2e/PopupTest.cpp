@@ -162,7 +162,7 @@ TEST_F(Keys, WithTheEditorInFrontATapOpensItsOwnSoftKeyMenu) {
 
 namespace {
 
-// Menu 0 holds the built-ins: 1 Switch Backlight, 2 Shut Down.
+// Menu 0 holds the built-ins: 1 Switch Backlight, 2 Shut Down, 3 Restart.
 class BuiltinKeys : public Keys {
  protected:
   void WriteMenus() override {
@@ -170,6 +170,7 @@ class BuiltinKeys : public Keys {
     right.Record(Record(1, u"Popdeck"));
     right.Record(Record(0, u"Switch Backlight", u"|\x04"));
     right.Record(Record(0, u"Shut Down", u"|\x01"));
+    right.Record(Record(0, u"Restart", u"|\x02"));
     right.EndList();
     right.EndList();
     WriteMenuFile(L"default.menu", right.Bytes());
@@ -274,4 +275,23 @@ TEST_F(PagedKeys, ZeroOpensTheNextPageAndItsDigitsChooseThere) {
   PressKey('3');  // the fifth entry, third on its page
   ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 5000));
   EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 5"));
+}
+
+TEST_F(BuiltinKeys, RestartStartsTheShellAgainWithoutTheProgram) {
+  HWND const oldHome = FindWindowW(L"DesktopExplorerWindow", nullptr);
+  Choose('3');
+  EXPECT_EQ(0u, shell.WaitForExit(5000)) << "the old shell ends";
+  EXPECT_NE(STILL_ACTIVE, program.WaitForExit(5000));
+  EXPECT_TRUE(WaitUntil([&] {
+    HWND home = FindWindowW(L"DesktopExplorerWindow", nullptr);
+    return home && home != oldHome;
+  }, 10000)) << "a new Home screen";
+  if (HWND tray = FindWindowW(L"Tray", L"Tray")) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(tray, &process);
+    if (HANDLE restarted = OpenProcess(PROCESS_TERMINATE, FALSE, process)) {
+      TerminateProcess(restarted, 0);
+      CloseHandle(restarted);
+    }
+  }
 }
