@@ -4,6 +4,7 @@
 #include <wctype.h>
 
 #include "app/AppWindow.h"
+#include "batch/BatchFile.h"
 #include "device/Device.h"
 #include "device/HotKeys.h"
 #include "menu/MenuEngine.h"
@@ -78,8 +79,10 @@ void RunItem(MenuItem const& item) {
     RunBuiltin(target[1]);
     return;
   }
-  // Batch files run with the batch runner; until a menu can hold one, they open nothing.
-  if (IsBatchPath(target)) return;
+  if (IsBatchPath(target)) {
+    RunBatchFile(target);  // to its last command before the keys are taken again
+    return;
+  }
   device::ShellOpen(target, item.Parameters().c_str());
 }
 

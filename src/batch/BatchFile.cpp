@@ -1,0 +1,125 @@
+#include "batch/BatchFile.h"
+
+#include "app/Program.h"
+#include "device/Device.h"
+#include "device/HotKeys.h"
+
+namespace {
+
+// A batch file is a few short lines; a bigger file is read only this far.
+DWORD const kLargestBatchFile = 1024 * 1024;
+
+std::wstring Wide(std::u16string const& text) { return std::wstring(text.begin(), text.end()); }
+
+bool ReadBytes(wchar_t const* path, std::vector<std::uint8_t>& bytes) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD const size = GetFileSize(file, nullptr);
+  bytes.resize(size == INVALID_FILE_SIZE ? 0 : (size > kLargestBatchFile ? kLargestBatchFile : size));
+  DWORD got = 0;
+  if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+  bytes.resize(got);
+  CloseHandle(file);
+  return true;
+}
+
+class DeviceActions : public BatchActions {
+ public:
+  void Open(std::wstring const& file, std::wstring const& parameters) override {
+    device::ShellOpen(file.c_str(), parameters.c_str());
+  }
+  void Wait(DWORD milliseconds) override { Sleep(milliseconds); }
+  void Key(BYTE vk, DWORD flags) override { device::KeybdEvent(vk, vk, flags, 0); }
+  void Delete(std::wstring const& path) override { DeleteFileW(path.c_str()); }
+  void Copy(std::wstring const& from, std::wstring const& to) override { CopyFileW(from.c_str(), to.c_str(), FALSE); }
+  void Beep() override { MessageBeep(0); }
+};
+
+void RunLine(std::u16string const& line, BatchActions& actions) {
+  if (line.empty()) return;
+  std::u16string_view const text = std::u16string_view(line).substr(1);
+  switch (line[0]) {
+    case u'R':
+    case u'r': {
+      batchfile::Fields const fields = batchfile::SplitFields(text);
+      actions.Open(Wide(fields.first), Wide(fields.second));
+      break;
+    }
+    case u'S':
+    case u's':
+      if (long const milliseconds = batchfile::ReadNumber(text)) actions.Wait(static_cast<DWORD>(milliseconds));
+      break;
+    case u'K':
+    case u'k':
+    case u'D':
+    case u'd':
+    case u'U':
+    case u'u': {
+      long const number = batchfile::ReadNumber(text);
+      if (number == 0) break;
+      BYTE const vk = static_cast<BYTE>(number & 0xFF);
+      char16_t const type = line[0] | 0x20;
+      if (type != u'u') actions.Key(vk, device::kKeyEventSilent);
+      if (type != u'd') actions.Key(vk, KEYEVENTF_KEYUP | device::kKeyEventSilent);
+      break;
+    }
+    case u'X':
+    case u'x': actions.Delete(Wide(std::u16string(text))); break;
+    case u'C':
+    case u'c': {
+      batchfile::Fields const fields = batchfile::SplitFields(text);
+      if (fields.count == 2) actions.Copy(Wide(fields.first), Wide(fields.second));
+      break;
+    }
+    case u'B':
+    case u'b': actions.Beep(); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+BatchActions& DeviceBatchActions() {
+  static DeviceActions actions;
+  return actions;
+}
+
+std::wstring BatchFilePath(std::wstring const& name) {
+  wchar_t folder[MAX_PATH] = {};
+  ProgramFolder(folder, true);
+  return std::wstring(folder) + L"toolkit\\" + name + L".btr";
+}
+
+bool RunBatchFile(wchar_t const* path) { return RunBatchFile(path, DeviceBatchActions()); }
+
+bool RunBatchFile(wchar_t const* path, BatchActions& actions) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadBytes(path, bytes)) return false;
+  for (std::u16string const& line : batchfile::ReadLines(bytes.data(), bytes.size())) RunLine(line, actions);
+  return true;
+}
+
+bool LoadBatchCommands(wchar_t const* path, std::vector<batchfile::Command>& commands) {
+  commands.clear();
+  std::vector<std::uint8_t> bytes;
+  if (!ReadBytes(path, bytes)) return false;
+  for (std::u16string const& line : batchfile::ReadLines(bytes.data(), bytes.size())) {
+    batchfile::Command command;
+    if (batchfile::LoadLine(line, command)) commands.push_back(std::move(command));
+  }
+  return true;
+}
+
+bool SaveBatchCommands(wchar_t const* path, std::vector<batchfile::Command> const& commands) {
+  std::vector<std::uint8_t> const bytes = batchfile::EncodeFile(commands);
+  std::wstring const temporary = std::wstring(path) + L".tmp";
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size() && FlushFileBuffers(file);
+  CloseHandle(file);
+  ok = ok && MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) DeleteFileW(temporary.c_str());
+  return ok;
+}
