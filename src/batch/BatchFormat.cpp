@@ -1,6 +1,7 @@
 #include "batch/BatchFormat.h"
 
 #include <climits>
+#include <cstdint>
 
 namespace batchfile {
 namespace {
@@ -55,19 +56,20 @@ Fields SplitFields(std::u16string_view text) {
 }
 
 long ReadNumber(std::u16string_view text) {
+  // As wcstol on the phone, where a long has 32 bits: out-of-range numbers saturate.
+  std::int64_t const ceiling = std::int64_t{INT32_MAX} + 1;
   std::size_t at = 0;
   while (at < text.size() && IsSpace(text[at])) ++at;
   bool negative = false;
   if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) negative = text[at++] == u'-';
-  long long value = 0;
-  long long const ceiling = static_cast<long long>(LONG_MAX) + 1;  // wcstol saturates
+  std::int64_t value = 0;
   for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
     value = value * 10 + (text[at] - u'0');
     if (value > ceiling) value = ceiling;
   }
   if (negative) value = -value;
-  if (value > LONG_MAX) return LONG_MAX;
-  if (value < LONG_MIN) return LONG_MIN;
+  if (value > INT32_MAX) value = INT32_MAX;
+  if (value < INT32_MIN) value = INT32_MIN;
   return static_cast<long>(value);
 }
 
