@@ -24,6 +24,7 @@ struct Entry {
 struct Table {
   LONG count;
   Entry entries[kMostHotKeys];
+  LONG allKeys;  // set while a program asks for every key (key capture)
 };
 
 // The shared table, mapped once per process.
@@ -99,7 +100,7 @@ LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
       Entry found = {};
       {
         Locked table;
-        for (int i = 0; table && i < table->count; ++i) {
+        for (int i = 0; table && !table->allKeys && i < table->count; ++i) {
           Entry const& entry = table->entries[i];
           if (entry.vk == key->vkCode && entry.process == GetCurrentProcessId() && ModifiersDown(entry.modifiers)) {
             target = WindowOf(entry);
@@ -210,6 +211,15 @@ void KeybdEvent(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR) {
   input.ki.dwFlags = flags & KEYEVENTF_KEYUP;
   input.ki.dwExtraInfo = kHandedBackTag | GetCurrentProcessId();
   SendInput(1, &input, sizeof(input));
+}
+
+}  // namespace device
+
+namespace device {
+
+void AllKeys(bool on) {
+  Locked table;
+  if (table) table->allKeys = on ? 1 : 0;
 }
 
 }  // namespace device

@@ -28,3 +28,10 @@ HWND HotKeyOwner(UINT vk);
 void KeybdEvent(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extraInfo);
 
 }  // namespace device
+
+namespace device {
+
+// While on, every key reaches the program in front as a plain key: no hotkey is taken.
+void AllKeys(bool on);
+
+}  // namespace device

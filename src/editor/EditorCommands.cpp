@@ -6,6 +6,7 @@
 #include "app/AppWindow.h"
 #include "app/MainWindow.h"
 #include "app/MenuKeys.h"
+#include "batch/BatchManagerDialog.h"
 #include "device/Device.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
@@ -33,6 +34,11 @@ void HideEditor() { ShowWindow(Editor(), SW_HIDE); }
 void Preview() {
   MenuEngine& engine = Engine();
   if (HTREEITEM selection = engine.Selection()) ShowMenu(false, engine.MenuIndexOf(selection));
+}
+
+void ShowBatchManager() {
+  BatchManagerDialog manager(Engine().Icons().Handle());
+  manager.DoModal(Editor());
 }
 
 void ShowAbout() {
@@ -103,6 +109,7 @@ BOOL OnEditorCommand(UINT command) {
     case IDM_UP: MoveUp(Engine()); return TRUE;
     case IDM_DOWN: MoveDown(Engine()); return TRUE;
     case IDM_DELETE_ALL: DeleteAllWithConfirmation(); return TRUE;
+    case IDM_BATCH_EDITOR: ShowBatchManager(); return TRUE;
     case IDM_INSERT_SHUTDOWN: InsertBuiltin(Engine(), 1); return TRUE;
     case IDM_INSERT_RESTART: InsertBuiltin(Engine(), 2); return TRUE;
     case IDM_INSERT_NEW_SMS: InsertNewSms(); return TRUE;

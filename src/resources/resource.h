@@ -160,6 +160,7 @@
 #define IDS_INSERT_POPUP 40366
 #define IDS_ADD_BATCH_COMMAND 40367
 #define IDS_BATCH_COMMAND 40368
+#define IDS_TEXT_TOO_LONG 40370
 
 // Menu-bar resource values (the shell's button table format)
 #define MENUBAR_IMAGE_NONE 0xFFFE

@@ -1,0 +1,225 @@
+#include "batch/BatchManagerDialog.h"
+
+#include <wchar.h>
+
+#include <string>
+
+#include "app/Program.h"
+#include "batch/BatchEditorDialog.h"
+#include "batch/BatchFile.h"
+#include "support/IconList.h"
+#include "ui/Layout.h"
+#include "ui/Text.h"
+#include "ui/TextInputDialog.h"
+
+namespace {
+
+wchar_t const kListOwner[] = L"BatchManagerDialog";
+
+void AddRow(HWND list, wchar_t const* name) {
+  LVITEMW item = {};
+  item.mask = LVIF_TEXT;
+  item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  item.pszText = const_cast<wchar_t*>(name);
+  SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void SelectRow(HWND list, int index) {
+  LVITEMW state = {};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&state));
+}
+
+}  // namespace
+
+BOOL BatchManagerDialog::OnInit() {
+  list_ = GetDlgItem(Window(), IDC_COMMAND_LIST);
+  SetPropW(list_, kListOwner, this);
+  listProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
+  LVCOLUMNW column = {};
+  column.mask = LVCF_WIDTH;
+  column.cx = 100;
+  SendMessageW(list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  // The rows were measured before this dialog could answer; setting the font measures again.
+  SendMessageW(list_, WM_SETFONT, SendMessageW(list_, WM_GETFONT, 0, 0), TRUE);
+  RECT client;
+  GetClientRect(Window(), &client);
+  OnLayout(client.right, client.bottom);
+  Scan();
+  SetFocus(list_);
+  return FALSE;
+}
+
+void BatchManagerDialog::Scan() {
+  SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
+  wchar_t folder[MAX_PATH] = {};
+  ProgramFolder(folder, true);
+  lstrcatW(folder, L"toolkit");
+  CreateDirectoryW(folder, nullptr);
+  std::wstring const pattern = std::wstring(folder) + L"\\*.btr";
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      wchar_t* dot = wcsrchr(entry.cFileName, L'.');
+      if (!dot || _wcsicmp(dot + 1, L"btr") != 0) continue;
+      *dot = L'\0';
+      AddRow(list_, entry.cFileName);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+  }
+  if (SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) == 0) AddRow(list_, L"");  // the placeholder
+  SelectRow(list_, 0);
+}
+
+bool BatchManagerDialog::SelectedName(wchar_t* name) const {
+  int const row = GetSelectedListIndex(list_);
+  if (row < 0) return false;
+  LVITEMW item = {};
+  item.pszText = name;
+  item.cchTextMax = MAX_PATH;
+  SendMessageW(list_, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+  return true;
+}
+
+BOOL BatchManagerDialog::OnCommand(UINT id, UINT) {
+  switch (id) {
+    case IDM_OK:
+    case IDOK:
+    case IDCANCEL: Close(Window(), 0); return TRUE;
+    case IDM_BATCH_NEW: NewBatch(); return TRUE;
+    case IDM_BATCH_EDIT: OpenSelected(); return TRUE;
+    case IDM_BATCH_REMOVE: DeleteSelected(); return TRUE;
+    case IDM_BATCH_COPY: CopySelected(); return TRUE;
+    case IDM_BATCH_RENAME: RenameSelected(); return TRUE;
+    default: return FALSE;
+  }
+}
+
+void BatchManagerDialog::NewBatch() {
+  BatchEditorDialog editor(nullptr, true);
+  if (editor.DoModal(Window()) == 1) Scan();
+}
+
+void BatchManagerDialog::OpenSelected() {
+  wchar_t name[MAX_PATH] = {};
+  if (!SelectedName(name)) return;
+  BatchEditorDialog editor(name[0] ? name : nullptr, name[0] == L'\0');
+  editor.DoModal(Window());
+}
+
+void BatchManagerDialog::DeleteSelected() {
+  wchar_t name[MAX_PATH] = {};
+  if (!SelectedName(name) || !name[0]) return;
+  wchar_t text[kTextCapacity] = {};
+  wchar_t caption[kTextCapacity] = {};
+  LoadText(text, IDS_DELETE_COMMAND);
+  LoadText(caption, IDS_CONFIRM);
+  if (MessageBoxW(Window(), text, caption, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+  if (!DeleteFileW(BatchFilePath(name).c_str())) return;
+  SendMessageW(list_, LVM_DELETEITEM, GetSelectedListIndex(list_), 0);
+  if (SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) == 0) {
+    AddRow(list_, L"");
+    SelectRow(list_, 0);
+  }
+}
+
+void BatchManagerDialog::CopySelected() {
+  wchar_t name[MAX_PATH] = {};
+  if (!SelectedName(name) || !name[0]) return;
+  std::wstring const copy = std::wstring(L"copy ") + name;
+  if (CopyFileW(BatchFilePath(name).c_str(), BatchFilePath(copy).c_str(), FALSE)) Scan();
+}
+
+void BatchManagerDialog::RenameSelected() {
+  wchar_t name[MAX_PATH] = {};
+  if (!SelectedName(name) || !name[0]) return;
+  wchar_t renamed[MAX_PATH] = {};
+  lstrcpyW(renamed, name);
+  TextInputDialog prompt(renamed, MAX_PATH, IDS_BATCH_COMMAND, false);
+  if (prompt.DoModal(Window()) != 1) return;
+  if (!MoveFileW(BatchFilePath(name).c_str(), BatchFilePath(renamed).c_str())) return;
+  int const row = GetSelectedListIndex(list_);
+  LVITEMW item = {};
+  item.pszText = renamed;
+  SendMessageW(list_, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+  SendMessageW(list_, LVM_REDRAWITEMS, row, row);
+}
+
+BOOL BatchManagerDialog::OnHotKey(WPARAM, LPARAM lParam) {
+  if (LOWORD(lParam) & 0x1000) Close(Window(), 0);  // Back closes the manager when released
+  return TRUE;
+}
+
+void BatchManagerDialog::Draw(DRAWITEMSTRUCT const& draw) {
+  bool const selected = (draw.itemState & ODS_SELECTED) != 0;
+  FillRect(draw.hDC, &draw.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  SetTextColor(draw.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  SetBkMode(draw.hDC, TRANSPARENT);
+  RECT r = draw.rcItem;
+  r.left += 2;
+  r.top += 2;
+  wchar_t name[MAX_PATH] = {};
+  LVITEMW item = {};
+  item.pszText = name;
+  item.cchTextMax = MAX_PATH;
+  SendMessageW(list_, LVM_GETITEMTEXTW, draw.itemID, reinterpret_cast<LPARAM>(&item));
+  if (!name[0]) {
+    wchar_t text[kTextCapacity] = {};
+    LoadText(text, IDS_ADD_BATCH_COMMAND);
+    DrawTextW(draw.hDC, text, -1, &r, DT_CENTER | DT_VCENTER);
+    return;
+  }
+  ImageList_Draw(icons_, kIconBatchFile, draw.hDC, r.left, r.top, ILD_TRANSPARENT);
+  r.left += 20;
+  DrawTextW(draw.hDC, name, -1, &r, DT_VCENTER | DT_NOPREFIX);
+}
+
+BOOL BatchManagerDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITMENUPOPUP: {
+      if (LOWORD(lParam) != IDM_EDIT_MENU) return TRUE;
+      wchar_t name[MAX_PATH] = {};
+      bool const named = SelectedName(name) && name[0];
+      for (UINT command : {IDM_BATCH_COPY, IDM_BATCH_EDIT, IDM_BATCH_REMOVE, IDM_BATCH_RENAME})
+        EnableMenuItem(reinterpret_cast<HMENU>(wParam), command, MF_BYCOMMAND | (named ? MF_ENABLED : MF_GRAYED));
+      return TRUE;
+    }
+    case WM_MEASUREITEM: reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 20; return TRUE;
+    case WM_DRAWITEM: Draw(*reinterpret_cast<DRAWITEMSTRUCT const*>(lParam)); return TRUE;
+    case WM_NOTIFY:
+      if (reinterpret_cast<NMHDR const*>(lParam)->hwndFrom == list_ &&
+          reinterpret_cast<NMHDR const*>(lParam)->code == NM_DBLCLK)
+        OpenSelected();
+      return FALSE;
+    default: return FALSE;
+  }
+}
+
+void BatchManagerDialog::OnLayout(int width, int height) {
+  if (!list_ || !IsWindow(list_)) return;
+  MoveWindow(list_, 0, 0, width, height, FALSE);
+  SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, width - GetSystemMetrics(SM_CXVSCROLL));
+}
+
+LRESULT CALLBACK BatchManagerDialog::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = static_cast<BatchManagerDialog*>(GetPropW(list, kListOwner));
+  switch (message) {
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN) {
+        PostMessageW(self->Window(), WM_COMMAND, IDM_BATCH_EDIT, 0);
+        return 0;
+      }
+      break;
+    case WM_NCDESTROY:
+      RemovePropW(list, kListOwner);
+      SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->listProc_));
+      break;
+    default: break;
+  }
+  return CallWindowProcW(self->listProc_, list, message, wParam, lParam);
+}

@@ -1,0 +1,22 @@
+// Waits for one key press and gives its virtual-key code.
+#pragma once
+
+#include <windows.h>
+
+class KeyCaptureDialog {
+ public:
+  KeyCaptureDialog() = default;
+  KeyCaptureDialog(KeyCaptureDialog const&) = delete;
+  KeyCaptureDialog& operator=(KeyCaptureDialog const&) = delete;
+  virtual ~KeyCaptureDialog() = default;
+
+  // 1 when a key was captured.
+  INT_PTR DoModal(HWND owner);
+  UINT Key() const { return key_; }
+
+ private:
+  static INT_PTR CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
+
+  HWND window_ = nullptr;
+  UINT key_ = 0;
+};
