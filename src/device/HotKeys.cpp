@@ -24,7 +24,7 @@ struct Entry {
 struct Table {
   LONG count;
   Entry entries[kMostHotKeys];
-  LONG allKeys;  // set while a program asks for every key (key capture)
+  UINT64 allKeys;  // the window that asks for every key (key capture) while it is in front
 };
 
 // The shared table, mapped once per process.
@@ -100,7 +100,9 @@ LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
       Entry found = {};
       {
         Locked table;
-        for (int i = 0; table && !table->allKeys && i < table->count; ++i) {
+        HWND const capturing = table ? reinterpret_cast<HWND>(static_cast<UINT_PTR>(table->allKeys)) : nullptr;
+        bool const allKeys = capturing && IsWindow(capturing) && GetForegroundWindow() == capturing;
+        for (int i = 0; table && !allKeys && i < table->count; ++i) {
           Entry const& entry = table->entries[i];
           if (entry.vk == key->vkCode && entry.process == GetCurrentProcessId() && ModifiersDown(entry.modifiers)) {
             target = WindowOf(entry);
@@ -217,9 +219,9 @@ void KeybdEvent(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR) {
 
 namespace device {
 
-void AllKeys(bool on) {
+void AllKeys(HWND window, bool on) {
   Locked table;
-  if (table) table->allKeys = on ? 1 : 0;
+  if (table) table->allKeys = on ? reinterpret_cast<UINT_PTR>(window) : 0;
 }
 
 }  // namespace device

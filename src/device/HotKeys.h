@@ -31,7 +31,7 @@ void KeybdEvent(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extraInfo);
 
 namespace device {
 
-// While on, every key reaches the program in front as a plain key: no hotkey is taken.
-void AllKeys(bool on);
+// While on and `window` is in front, every key reaches it as a plain key: no hotkey is taken.
+void AllKeys(HWND window, bool on);
 
 }  // namespace device

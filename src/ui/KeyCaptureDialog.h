@@ -13,6 +13,8 @@ class KeyCaptureDialog {
   // 1 when a key was captured.
   INT_PTR DoModal(HWND owner);
   UINT Key() const { return key_; }
+  // A key pressed while the dialog is open.
+  void Captured(UINT key);
 
  private:
   static INT_PTR CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
