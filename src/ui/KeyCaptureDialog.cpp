@@ -51,7 +51,6 @@ INT_PTR KeyCaptureDialog::DoModal(HWND owner) {
 INT_PTR CALLBACK KeyCaptureDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
-      SetWindowLongPtrW(window, DWLP_USER, lParam);
       reinterpret_cast<KeyCaptureDialog*>(lParam)->window_ = window;
       int const width = GetSystemMetrics(SM_CXSCREEN);
       int const height = GetSystemMetrics(SM_CYSCREEN);
