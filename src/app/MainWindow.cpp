@@ -11,7 +11,10 @@
 #include "app/Workers.h"
 #include "popup/KeyCapture.h"
 #include "popup/SkinLoader.h"
+#include "settings/HomeKeys.h"
 #include "settings/Settings.h"
+
+#include <string>
 #include "menu/IconRefresh.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
@@ -85,6 +88,10 @@ BOOL OnInitDialog(HWND window, LPARAM lParam) {
   if (theApp->launchMode == kLaunchRightMenu) RefreshIcons(*theApp->engine, kRightMenu);
   if (theApp->launchMode == kLaunchLeftMenu) RefreshIcons(*theApp->engine, kLeftMenu);
   StartWorker(IconWorker, theApp);
+  // The label is taken here, on the tree's own thread; the worker owns the copy.
+  auto* label = new std::wstring(HomeKeyLabel(*theApp->engine));
+  if (HANDLE takeover = CreateThread(nullptr, 0, TakeoverWorker, label, 0, nullptr)) CloseHandle(takeover);
+  else delete label;
   theApp->host = std::make_unique<HostWindow>(window);
   // The full-screen size arrived before the tree view was known.
   LayoutTree();

@@ -3,6 +3,11 @@
 #include "app/AppWindow.h"
 #include "menu/IconRefresh.h"
 #include "popup/KeyCapture.h"
+#include "settings/HomeKeys.h"
+#include "settings/Settings.h"
+
+#include <memory>
+#include <string>
 
 DWORD WINAPI IconWorker(LPVOID parameter) {
   auto const* app = static_cast<AppWindow const*>(parameter);
@@ -22,6 +27,13 @@ DWORD WINAPI IconWorker(LPVOID parameter) {
     default: break;
   }
   CaptureKeys();
+  return 0;
+}
+
+DWORD WINAPI TakeoverWorker(LPVOID parameter) {
+  std::unique_ptr<std::wstring> label(static_cast<std::wstring*>(parameter));
+  Settings const* settings = TheSettings();
+  if (settings && settings->AutoRegister) TakeOverHomeKeys(settings->UsingLeftKey, *label);
   return 0;
 }
 

@@ -7,6 +7,13 @@
 #include "app/MainWindow.h"
 #include "app/MenuKeys.h"
 #include "batch/BatchManagerDialog.h"
+#include "editor/ImportShortcuts.h"
+#include "popup/KeyCapture.h"
+#include "popup/PopupBuilder.h"
+#include "popup/SkinLoader.h"
+#include "settings/HomeKeys.h"
+#include "settings/OptionsDialog.h"
+#include "settings/Settings.h"
 #include "device/Device.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
@@ -34,6 +41,34 @@ void HideEditor() { ShowWindow(Editor(), SW_HIDE); }
 void Preview() {
   MenuEngine& engine = Engine();
   if (HTREEITEM selection = engine.Selection()) ShowMenu(false, engine.MenuIndexOf(selection));
+}
+
+// The Options dialog on the live settings, with everything it changed applied afterwards.
+void RunOptions() {
+  AppWindow& app = *TheApp();
+  Settings& settings = *TheSettings();
+  Settings const before = settings;
+  ReleaseKeys();
+  OptionsDialog options(settings);
+  if (options.DoModal(Editor()) == 1) {
+    bool const skin0 = settings.SkinName != before.SkinName;
+    bool const skin1 = settings.SkinName2 != before.SkinName2;
+    if (skin0) LoadSkin(app.skins[0], settings.SkinName);
+    if (skin1) LoadSkin(app.skins[1], settings.SkinName2);
+    if (skin0 || skin1 || settings.OwnerDrawEnabled != before.OwnerDrawEnabled ||
+        settings.OwnerDrawEnabled2 != before.OwnerDrawEnabled2 || settings.RowsNum != before.RowsNum ||
+        settings.MultiRowsEnabled != before.MultiRowsEnabled) {
+      RebuildMenu(Engine(), kRightMenu);
+      RebuildMenu(Engine(), kLeftMenu);
+    }
+    settings.Save();
+    if (settings.AutoRegister != before.AutoRegister || settings.UsingLeftKey != before.UsingLeftKey) {
+      RestoreHomeKeys(before.UsingLeftKey);
+      if (HWND start = FindWindowW(L"MSStart", nullptr)) PostMessageW(start, WM_CLOSE, 0, 0);
+    }
+    if (settings.AutoRegister) TakeOverHomeKeys(settings.UsingLeftKey, HomeKeyLabel(Engine()));
+  }
+  CaptureKeys();
 }
 
 void ShowBatchManager() {
@@ -110,6 +145,8 @@ BOOL OnEditorCommand(UINT command) {
     case IDM_DOWN: MoveDown(Engine()); return TRUE;
     case IDM_DELETE_ALL: DeleteAllWithConfirmation(); return TRUE;
     case IDM_BATCH_EDITOR: ShowBatchManager(); return TRUE;
+    case IDM_OPTION: RunOptions(); return TRUE;
+    case IDM_IMPORT_SHORTCUT: ImportShortcuts(Engine()); return TRUE;
     case IDM_INSERT_SHUTDOWN: InsertBuiltin(Engine(), 1); return TRUE;
     case IDM_INSERT_RESTART: InsertBuiltin(Engine(), 2); return TRUE;
     case IDM_INSERT_NEW_SMS: InsertNewSms(); return TRUE;

@@ -8,7 +8,7 @@
 class Settings {
  public:
   explicit Settings(HWND owner);
-  Settings(Settings const&) = delete;
+  Settings(Settings const&) = default;  // the Options command keeps the values it started with
   Settings& operator=(Settings const&) = delete;
   virtual ~Settings() = default;
 

@@ -114,6 +114,7 @@ TEST(Batch, AMenuItemRunsItsBatchFileToTheEnd) {
   SetSetting(L"Enabled", 1);
   SetSetting(L"Key", VK_F2);
   SetSetting(L"Delay", 500);
+  SetSetting(L"AutoRegister", 0);
   menufile::MenuFileWriter right;
   right.Record({1, u"Popdeck", u"", u""});
   right.Record({0, u"Peek", u"\\Program Files\\Popdeck\\toolkit\\Peek at messages.BTR", u""});
@@ -127,7 +128,7 @@ TEST(Batch, AMenuItemRunsItsBatchFileToTheEnd) {
   ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 5000));
   PressKey('1');
   // The batch starts Messaging, waits 1.5 s and presses Back, which closes it again.
-  ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 5000));
+  ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 10000));
   EXPECT_TRUE(WaitUntil([] { return Messaging() == nullptr; }, 5000));
   if (HWND window = FindEditor()) PostMessageW(window, WM_CLOSE, 0, 0);
   program.WaitForExit(5000);

@@ -156,7 +156,12 @@ void SetSetting(wchar_t const* name, DWORD value) {
   RegCloseKey(key);
 }
 
-void ClearSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, L"software\\pdeck"); }
+void ClearSettings() {
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"software\\pdeck");
+  // The shell's own entries, as a new phone has them (the shell writes them when it starts).
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Microsoft\\home\\keys\\113");
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Shell\\Rai\\:MSStart");
+}
 
 HWND OpenPopup() {
   HWND popup = FindWindowW(L"#32768", nullptr);

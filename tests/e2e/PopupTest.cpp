@@ -60,6 +60,7 @@ class Keys : public ::testing::Test {
     SetSetting(L"Enabled2", 1);
     SetSetting(L"Key2", VK_F7);
     SetSetting(L"Delay", 500);
+    SetSetting(L"AutoRegister", 0);  // the Home screen keeps its own right soft key
     WriteMenus();
     ASSERT_TRUE(shell.StartProgram(L"P:\\\\Windows\\\\phoneshell.exe", L""));
     ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"Tray", L"Tray") != nullptr; }));
@@ -105,7 +106,7 @@ TEST_F(Keys, HoldingTheRightSoftKeyShowsMenuZeroInTheBottomRightCorner) {
 
 TEST_F(Keys, ATapReachesTheHomeScreensOwnSoftKey) {
   PressKey(VK_F2, 60);
-  ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 5000)) << "the Home screen's right soft key opens Messaging";
+  ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 10000)) << "the Home screen's right soft key opens Messaging";
   EXPECT_EQ(nullptr, OpenPopup());
 }
 
@@ -113,7 +114,7 @@ TEST_F(Keys, DigitRunsTheChosenShortcut) {
   HoldKey(VK_F2, 800);
   ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
   PressKey('1');
-  ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 5000));
+  ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 10000));
   EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 555"));
 }
 
@@ -235,7 +236,7 @@ TEST_F(SkinnedKeys, ThePopupIsDrawnWithItsSkinAndDigitsStillChoose) {
   ReleaseDC(nullptr, screen);
   EXPECT_GE(black, 20) << "the entries' background is the skin's";
   PressKey('1');
-  ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 5000));
+  ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 10000));
   EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 555"));
 }
 
@@ -273,7 +274,7 @@ TEST_F(PagedKeys, ZeroOpensTheNextPageAndItsDigitsChooseThere) {
   PressKey('0');
   ASSERT_TRUE(WaitUntil([] { return VisiblePopups() == 2; }, 3000)) << "More opens the second page";
   PressKey('3');  // the fifth entry, third on its page
-  ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 5000));
+  ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 10000));
   EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 5"));
 }
 

@@ -1,0 +1,82 @@
+#include "editor/ImportShortcuts.h"
+
+#include <wchar.h>
+
+#include <string>
+
+#include "device/Device.h"
+#include "menu/MenuEditing.h"
+#include "menu/MenuEngine.h"
+#include "menu/MenuItem.h"
+#include "support/DirListing.h"
+#include "support/IconList.h"
+#include "ui/FilePicker.h"
+
+namespace {
+
+HTREEITEM InsertFirst(MenuEngine& engine, HTREEITEM parent, MenuItem* item, int icon) {
+  TVINSERTSTRUCTW insert = {};
+  insert.hParent = parent;
+  insert.hInsertAfter = TVI_FIRST;
+  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+  insert.item.pszText = const_cast<wchar_t*>(item->Caption().c_str());
+  insert.item.iImage = insert.item.iSelectedImage = icon;
+  insert.item.lParam = reinterpret_cast<LPARAM>(item);
+  auto inserted = reinterpret_cast<HTREEITEM>(
+      SendMessageW(engine.TreeView(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  if (!inserted) {
+    delete item;
+    return nullptr;
+  }
+  item->treeItem = inserted;
+  item->icon = icon;
+  MenuItem* parentItem = engine.ItemOf(parent);
+  item->AttachTo(parentItem, parentItem ? parentItem->FirstChild() : nullptr);
+  return inserted;
+}
+
+}  // namespace
+
+void ImportFolder(MenuEngine& engine, wchar_t const* folder, HTREEITEM parent) {
+  wchar_t const* const extensions[] = {L"lnk", L"exe", L"btr"};
+  DirListing listing(folder, extensions, 3, false);
+  for (int i = 0; i < listing.Folders().Count(); ++i) {
+    auto const* name = static_cast<wchar_t const*>(listing.Folders().At(i));
+    HTREEITEM popup = InsertFirst(engine, parent, new MenuItem(name, L"", L"", kPopup), kIconFolder);
+    std::wstring const inner = std::wstring(folder) + name + L"\\";
+    if (popup && inner.size() < MAX_PATH) ImportFolder(engine, inner.c_str(), popup);
+  }
+  for (int i = 0; i < listing.Files().Count(); ++i) {
+    auto const* name = static_cast<wchar_t const*>(listing.Files().At(i));
+    std::wstring const target = std::wstring(folder) + name;
+    std::wstring caption = name;
+    caption.resize(caption.find_last_of(L'.'));
+    InsertFirst(engine, parent, new MenuItem(caption.c_str(), target.c_str(), L"", kShortcut),
+                engine.Icons().IconFor(target.c_str()));
+  }
+}
+
+void ImportShortcuts(MenuEngine& engine) {
+  HTREEITEM selection = engine.Selection();
+  MenuItem const* item = engine.ItemOf(selection);
+  if (!selection || !(engine.IsRoot(selection) || (item && item->kind == kPopup))) return;
+  wchar_t startMenu[MAX_PATH] = {};
+  device::GetSpecialFolderPath(nullptr, startMenu, device::kFolderStartMenu, false);
+  wchar_t result[MAX_PATH] = {};
+  FilePickerRequest request;
+  request.foldersOnly = true;
+  request.result = result;
+  request.startFolder = startMenu;
+  request.filters = L"*.*\0";
+  if (PickFile(request, engine.Owner()) != 1) return;
+  // A typed folder name comes back without its trailing backslash.
+  size_t const length = wcslen(result);
+  if (length && result[length - 1] != L'\\' && length + 1 < MAX_PATH) lstrcatW(result, L"\\");
+  HCURSOR const previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  SendMessageW(engine.TreeView(), WM_SETREDRAW, FALSE, 0);
+  ImportFolder(engine, result, selection);
+  MenuChanged(engine, engine.MenuIndexOf(selection));
+  SendMessageW(engine.TreeView(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(selection));
+  SendMessageW(engine.TreeView(), WM_SETREDRAW, TRUE, 0);
+  SetCursor(previous);
+}

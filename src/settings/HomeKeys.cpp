@@ -1,0 +1,140 @@
+#include "settings/HomeKeys.h"
+
+#include "app/Program.h"
+#include "device/Device.h"
+#include "menu/MenuEngine.h"
+#include "menu/MenuItem.h"
+
+namespace {
+
+// A value of at most 259 characters; false when missing or longer.
+bool ReadText(HKEY key, wchar_t const* name, std::wstring& value) {
+  wchar_t text[MAX_PATH] = {};
+  DWORD size = sizeof(text);
+  DWORD type = 0;
+  if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
+      type != REG_SZ)
+    return false;
+  text[MAX_PATH - 1] = L'\0';
+  value = text;
+  return true;
+}
+
+void WriteText(HKEY key, wchar_t const* name, std::wstring const& value) {
+  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<BYTE const*>(value.c_str()),
+                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+bool Has(HKEY key, wchar_t const* name) {
+  return RegQueryValueExW(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+// Keeps the value there before the first takeover, once.
+void BackUp(HKEY key, wchar_t const* name, wchar_t const* backup, std::wstring const& ours) {
+  std::wstring current;
+  if (ReadText(key, name, current) && current != ours && !Has(key, backup)) WriteText(key, backup, current);
+}
+
+HKEY OpenOrCreate(HKEY root, wchar_t const* path) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(root, device::RegistryPath(path), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return nullptr;
+  return key;
+}
+
+std::wstring HomeKeyCommand() {
+  wchar_t program[MAX_PATH] = {};
+  ProgramFolder(program, false);
+  return L"\"" + std::wstring(program) + L"\" -showmenu";
+}
+
+std::wstring HomeShortcutPath() {
+  wchar_t folder[MAX_PATH] = {};
+  ProgramFolder(folder, true);
+  return std::wstring(folder) + L"pdeck.lnk";
+}
+
+}  // namespace
+
+std::wstring HomeKeyLabel(MenuEngine const& engine) {
+  MenuItem const* root = engine.ItemOf(engine.roots[kRightMenu]);
+  return root ? std::wstring(root->Caption().c_str()) : std::wstring();
+}
+
+void TakeOverHomeKeys(int which, std::wstring const& label) {
+  std::wstring const command = HomeKeyCommand();
+  if (which == 0 || which == 2) {
+    std::wstring const shortcut = HomeShortcutPath();
+    DeleteFileW(shortcut.c_str());
+    device::CreateShortcut(shortcut.c_str(), command.c_str());
+    HKEY key = OpenOrCreate(HKEY_CURRENT_USER, kHomeKeyEntry);
+    if (!key) return;
+    BackUp(key, nullptr, L"DefaultBak", label);
+    BackUp(key, L"Open", L"OpenBak", shortcut);
+    WriteText(key, L"Open", shortcut);
+    WriteText(key, nullptr, label);
+    RegCloseKey(key);
+  }
+  if (which == 1 || which == 2) {
+    HKEY key = OpenOrCreate(HKEY_LOCAL_MACHINE, kStartKeyEntry);
+    if (!key) return;
+    std::wstring const startCommand = command + L"l";
+    BackUp(key, L"1", L"DefaultBak", startCommand);
+    WriteText(key, L"1", startCommand);
+    RegCloseKey(key);
+  }
+}
+
+void RestoreHomeKeys(int which) {
+  if (which == 1 || which == 2) {
+    HKEY key = OpenOrCreate(HKEY_LOCAL_MACHINE, kStartKeyEntry);
+    if (!key) return;
+    std::wstring backup;
+    if (ReadText(key, L"DefaultBak", backup)) {
+      WriteText(key, L"1", backup);
+      RegDeleteValueW(key, L"DefaultBak");
+    } else {
+      WriteText(key, L"1", kStandardStartCommand);
+    }
+    RegCloseKey(key);
+  }
+  if (which == 0 || which == 2) {
+    HKEY key = OpenOrCreate(HKEY_CURRENT_USER, kHomeKeyEntry);
+    if (!key) return;
+    std::wstring backup;
+    if (ReadText(key, L"DefaultBak", backup)) {
+      WriteText(key, nullptr, backup);
+      RegDeleteValueW(key, L"DefaultBak");
+    } else {
+      RegDeleteValueW(key, nullptr);
+    }
+    if (ReadText(key, L"OpenBak", backup)) {
+      WriteText(key, L"Open", backup);
+      RegDeleteValueW(key, L"OpenBak");
+    } else {
+      RegDeleteValueW(key, L"Open");
+    }
+    RegCloseKey(key);
+  }
+}
+
+std::wstring AutoRunShortcutPath() {
+  wchar_t folder[MAX_PATH] = {};
+  device::GetSpecialFolderPath(nullptr, folder, device::kFolderStartup, false);
+  return std::wstring(folder) + L"\\pdeck.lnk";
+}
+
+void SetAutoRun(bool on) {
+  std::wstring const path = AutoRunShortcutPath();
+  DeleteFileW(path.c_str());
+  if (!on) return;
+  wchar_t program[MAX_PATH] = {};
+  ProgramFolder(program, false);
+  device::CreateShortcut(path.c_str(), (L"\"" + std::wstring(program) + L"\" -startup").c_str());
+}
+
+bool AutoRunIsOn() {
+  DWORD const attributes = GetFileAttributesW(AutoRunShortcutPath().c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
