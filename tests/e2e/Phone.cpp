@@ -40,6 +40,13 @@ DWORD Program::WaitForExit(DWORD milliseconds) {
   return code;
 }
 
+void Program::Stop() {
+  if (Running()) {
+    TerminateProcess(process_.hProcess, 1);
+    WaitForSingleObject(process_.hProcess, 5000);
+  }
+}
+
 bool Program::Running() const {
   return process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
 }

@@ -30,6 +30,8 @@ class Program {
   // The exit code, or STILL_ACTIVE when it has not ended within `milliseconds`.
   DWORD WaitForExit(DWORD milliseconds);
   bool Running() const;
+  // Ends the program at once, as a phone that powers down would.
+  void Stop();
 
  private:
   PROCESS_INFORMATION process_ = {};

@@ -1,0 +1,124 @@
+// The Home-screen takeover on the real (Wine) registry, and the import of a folder tree.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "TestWindows.h"
+#include "editor/ImportShortcuts.h"
+#include "menu/MenuEditing.h"
+#include "menu/MenuEngine.h"
+#include "menu/MenuFile.h"
+#include "menu/MenuItem.h"
+#include "settings/HomeKeys.h"
+
+namespace {
+
+wchar_t const kHome[] = L"Software\\Microsoft\\home\\keys\\113";
+wchar_t const kStart[] = L"SOFTWARE\\Microsoft\\Shell\\Rai\\:MSStart";
+
+std::wstring Read(HKEY root, wchar_t const* path, wchar_t const* name) {
+  wchar_t value[MAX_PATH] = {};
+  DWORD size = sizeof(value);
+  if (RegGetValueW(root, path, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) return L"(none)";
+  return value;
+}
+
+void Write(HKEY root, wchar_t const* path, wchar_t const* name, wchar_t const* value) {
+  RegSetKeyValueW(root, path, name, REG_SZ, value, static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
+}
+
+std::wstring Program() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return path;
+}
+
+class Takeover : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kHome);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kStart);
+    Write(HKEY_CURRENT_USER, kHome, nullptr, L"Messaging");
+    Write(HKEY_CURRENT_USER, kHome, L"Open", L"\\windows\\tmail.exe");
+    Write(HKEY_LOCAL_MACHINE, kStart, L"1", kStandardStartCommand);
+  }
+  void TearDown() override {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kHome);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kStart);
+  }
+};
+
+}  // namespace
+
+TEST_F(Takeover, BackupsAreTakenOnceAndRestoredExactly) {
+  TakeOverHomeKeys(2, L"Popdeck");
+  std::wstring const shortcut = Program().substr(0, Program().find_last_of(L'\\') + 1) + L"pdeck.lnk";
+  EXPECT_EQ(L"Popdeck", Read(HKEY_CURRENT_USER, kHome, nullptr));
+  EXPECT_EQ(shortcut, Read(HKEY_CURRENT_USER, kHome, L"Open"));
+  EXPECT_EQ(L"Messaging", Read(HKEY_CURRENT_USER, kHome, L"DefaultBak"));
+  EXPECT_EQ(L"\\windows\\tmail.exe", Read(HKEY_CURRENT_USER, kHome, L"OpenBak"));
+  EXPECT_EQ(L"\"" + Program() + L"\" -showmenul", Read(HKEY_LOCAL_MACHINE, kStart, L"1"));
+  EXPECT_EQ(kStandardStartCommand, Read(HKEY_LOCAL_MACHINE, kStart, L"DefaultBak"));
+
+  // A second takeover with another label keeps the first backups.
+  TakeOverHomeKeys(2, L"Menu");
+  EXPECT_EQ(L"Messaging", Read(HKEY_CURRENT_USER, kHome, L"DefaultBak"));
+  EXPECT_EQ(L"Menu", Read(HKEY_CURRENT_USER, kHome, nullptr));
+
+  RestoreHomeKeys(2);
+  EXPECT_EQ(L"Messaging", Read(HKEY_CURRENT_USER, kHome, nullptr));
+  EXPECT_EQ(L"\\windows\\tmail.exe", Read(HKEY_CURRENT_USER, kHome, L"Open"));
+  EXPECT_EQ(L"(none)", Read(HKEY_CURRENT_USER, kHome, L"DefaultBak"));
+  EXPECT_EQ(kStandardStartCommand, Read(HKEY_LOCAL_MACHINE, kStart, L"1"));
+  EXPECT_EQ(L"(none)", Read(HKEY_LOCAL_MACHINE, kStart, L"DefaultBak"));
+  DeleteFileW(shortcut.c_str());
+}
+
+TEST_F(Takeover, OnlyTheChosenKeyIsTakenAndRestoringWithoutBackupsGivesTheShellsDefaults) {
+  TakeOverHomeKeys(1, L"Popdeck");
+  EXPECT_EQ(L"Messaging", Read(HKEY_CURRENT_USER, kHome, nullptr)) << "the right soft key is not touched";
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kStart, L"DefaultBak");
+  RestoreHomeKeys(2);
+  EXPECT_EQ(kStandardStartCommand, Read(HKEY_LOCAL_MACHINE, kStart, L"1"));
+  EXPECT_EQ(L"(none)", Read(HKEY_CURRENT_USER, kHome, nullptr)) << "no backup: the value goes";
+  EXPECT_EQ(L"(none)", Read(HKEY_CURRENT_USER, kHome, L"Open"));
+}
+
+TEST(Import, FoldersBecomePopupsAndEntriesGoInFirstInDescendingOrder) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring const root = std::wstring(temp) + L"popdeck-import\\";
+  std::vector<std::wstring> folders = {root, root + L"Games\\", root + L"Tools\\"};
+  for (auto const& folder : folders) CreateDirectoryW(folder.c_str(), nullptr);
+  std::vector<std::wstring> files = {root + L"a.lnk", root + L"b.exe", root + L"notes.txt", root + L"Setup.EXE",
+                                     root + L"Games\\Chess.lnk", root + L"Tools\\run.btr"};
+  for (auto const& file : files) CloseHandle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+
+  HWND owner = testing_windows::CreateOwner();
+  HWND tree = testing_windows::CreateTreeView(owner);
+  {
+    MenuEngine engine(owner, tree);
+    engine.roots[kRightMenu] = CreateRoot(engine, kRightMenu, false);
+    InsertItem(engine, engine.roots[kRightMenu], L"Old", L"\\x.exe", L"", kShortcut, 0);
+    ImportFolder(engine, root.c_str(), engine.roots[kRightMenu]);
+    std::vector<std::wstring> captions;
+    for (MenuItem* item = engine.ItemOf(engine.roots[kRightMenu])->FirstChild(); item; item = item->NextSibling())
+      captions.push_back(item->Caption().c_str());
+    EXPECT_EQ((std::vector<std::wstring>{L"b", L"a", L"Setup", L"Tools", L"Games", L"Old"}), captions)
+        << "files in descending code-unit order, then folders, then what was there";
+    MenuItem* games = engine.ItemOf(engine.roots[kRightMenu])->FirstChild();
+    while (games && games->Caption() != std::wstring_view(L"Games")) games = games->NextSibling();
+    ASSERT_NE(nullptr, games);
+    ASSERT_NE(nullptr, games->FirstChild());
+    EXPECT_EQ(root + L"Games\\Chess.lnk", std::wstring(games->FirstChild()->Target().c_str()));
+    wchar_t path[MAX_PATH];
+    MenuFilePath(kRightMenu, path);
+    DeleteFileW(path);
+  }
+  DestroyWindow(owner);
+  for (auto const& file : files) DeleteFileW(file.c_str());
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveDirectoryW(it->c_str());
+}
