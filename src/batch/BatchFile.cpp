@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "device/Device.h"
 #include "device/HotKeys.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -10,18 +11,6 @@ namespace {
 DWORD const kLargestBatchFile = 1024 * 1024;
 
 std::wstring Wide(std::u16string const& text) { return std::wstring(text.begin(), text.end()); }
-
-bool ReadBytes(wchar_t const* path, std::vector<std::uint8_t>& bytes) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD const size = GetFileSize(file, nullptr);
-  bytes.resize(size == INVALID_FILE_SIZE ? 0 : (size > kLargestBatchFile ? kLargestBatchFile : size));
-  DWORD got = 0;
-  if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-  bytes.resize(got);
-  CloseHandle(file);
-  return true;
-}
 
 class DeviceActions : public BatchActions {
  public:
@@ -94,7 +83,7 @@ bool RunBatchFile(wchar_t const* path) { return RunBatchFile(path, DeviceBatchAc
 
 bool RunBatchFile(wchar_t const* path, BatchActions& actions) {
   std::vector<std::uint8_t> bytes;
-  if (!ReadBytes(path, bytes)) return false;
+  if (!ReadFileBytes(path, bytes, kLargestBatchFile)) return false;
   for (std::u16string const& line : batchfile::ReadLines(bytes.data(), bytes.size())) RunLine(line, actions);
   return true;
 }
@@ -102,7 +91,7 @@ bool RunBatchFile(wchar_t const* path, BatchActions& actions) {
 bool LoadBatchCommands(wchar_t const* path, std::vector<batchfile::Command>& commands) {
   commands.clear();
   std::vector<std::uint8_t> bytes;
-  if (!ReadBytes(path, bytes)) return false;
+  if (!ReadFileBytes(path, bytes, kLargestBatchFile)) return false;
   for (std::u16string const& line : batchfile::ReadLines(bytes.data(), bytes.size())) {
     batchfile::Command command;
     if (batchfile::LoadLine(line, command)) commands.push_back(std::move(command));
@@ -111,15 +100,5 @@ bool LoadBatchCommands(wchar_t const* path, std::vector<batchfile::Command>& com
 }
 
 bool SaveBatchCommands(wchar_t const* path, std::vector<batchfile::Command> const& commands) {
-  std::vector<std::uint8_t> const bytes = batchfile::EncodeFile(commands);
-  std::wstring const temporary = std::wstring(path) + L".tmp";
-  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-            written == bytes.size() && FlushFileBuffers(file);
-  CloseHandle(file);
-  ok = ok && MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!ok) DeleteFileW(temporary.c_str());
-  return ok;
+  return ReplaceFileWith(path, batchfile::EncodeFile(commands));
 }

@@ -177,17 +177,9 @@ void CommandEditorDialog::Browse(UINT target) {
   HWND const dialog = Window();
   wchar_t text[MAX_PATH] = {};
   GetDlgItemTextW(dialog, IDC_PARAM1, text, MAX_PATH);
-  wchar_t folder[MAX_PATH] = L"\\";
+  wchar_t folder[MAX_PATH] = {};
   wchar_t filter[MAX_PATH] = {};
-  if (text[0]) {
-    wchar_t const* dot = wcsrchr(text, L'.');
-    if (dot && dot[1]) swprintf(filter, MAX_PATH, L"*.%ls", dot + 1);
-    lstrcpyW(folder, text);
-    size_t const length = wcslen(folder);
-    if (length && folder[length - 1] == L'\\') folder[length - 1] = L'\0';
-    if (wchar_t* slash = wcsrchr(folder, L'\\')) slash[1] = L'\0';
-    else lstrcpyW(folder, L"\\");
-  }
+  BrowseStart(text, folder, filter);
   wchar_t result[MAX_PATH] = {};
   FilePickerRequest request;
   request.result = result;

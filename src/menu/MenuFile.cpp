@@ -9,6 +9,7 @@
 #include "menu/MenuItem.h"
 #include "menu/MenuRecord.h"
 #include "popup/PopupBuilder.h"
+#include "support/Files.h"
 #include "support/IconList.h"
 
 namespace {
@@ -33,18 +34,6 @@ HTREEITEM InsertLoaded(HWND tree, HTREEITEM parent, MenuItem* item, int icon) {
   insert.item.iImage = insert.item.iSelectedImage = icon;
   insert.item.lParam = reinterpret_cast<LPARAM>(item);
   return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
-}
-
-bool ReadWholeFile(HANDLE file, std::vector<std::uint8_t>& bytes, bool& cut) {
-  LARGE_INTEGER size = {};
-  if (!GetFileSizeEx(file, &size)) return false;
-  cut = size.QuadPart > kLargestMenuFile;
-  DWORD const wanted = cut ? kLargestMenuFile : static_cast<DWORD>(size.QuadPart);
-  bytes.resize(wanted);
-  DWORD got = 0;
-  if (wanted && !ReadFile(file, bytes.data(), wanted, &got, nullptr)) return false;
-  bytes.resize(got);
-  return true;
 }
 
 void WriteItem(menufile::MenuFileWriter& writer, MenuItem const* item) {
@@ -95,19 +84,6 @@ class MenuLoader : public menufile::MenuFileVisitor {
   std::vector<MenuItem*> records_;
 };
 
-bool WriteFileSafely(wchar_t const* path, std::vector<std::uint8_t> const& bytes) {
-  std::wstring const temporary = std::wstring(path) + L".tmp";
-  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-            written == bytes.size() && FlushFileBuffers(file);
-  CloseHandle(file);
-  ok = ok && MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!ok) DeleteFileW(temporary.c_str());
-  return ok;
-}
-
 }  // namespace
 
 void MenuFilePath(int menu, wchar_t* path) {
@@ -138,21 +114,19 @@ bool LoadMenus(MenuEngine& engine, int first) {
 }
 
 HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFileBytes(path, bytes, kLargestMenuFile + 1)) {
     HTREEITEM root = CreateRoot(engine, menu, true);
     SaveMenuFile(engine, path, root);
     return root;
   }
-  std::vector<std::uint8_t> bytes;
-  bool cut = false;
-  bool const read = ReadWholeFile(file, bytes, cut);
-  CloseHandle(file);
+  bool const cut = bytes.size() > kLargestMenuFile;
+  if (cut) bytes.resize(kLargestMenuFile);
   engine.lastFileSize = bytes.size();
 
   MenuLoader loader(engine);
   bool const damaged = menufile::ScanMenuFile(bytes.data(), bytes.size(), loader);
-  engine.keepDamagedCopy[menu] = !read || cut || damaged;
+  engine.keepDamagedCopy[menu] = cut || damaged;
   return loader.lastTopLevel;
 }
 
@@ -177,5 +151,5 @@ bool SaveMenuFile(MenuEngine& engine, wchar_t const* path, HTREEITEM root) {
   if (MenuItem const* item = engine.ItemOf(root)) WriteItem(writer, item);
   writer.EndList();
   engine.lastFileSize = writer.Bytes().size();
-  return WriteFileSafely(path, writer.Bytes());
+  return ReplaceFileWith(path, writer.Bytes());
 }

@@ -9,24 +9,13 @@
 #include "popup/Skin.h"
 #include "popup/SkinFile.h"
 #include "resources/resource.h"
+#include "support/Files.h"
 #include "ui/Text.h"
 
 namespace {
 
 // A skin file is a few lines; a file bigger than this is read only this far.
 DWORD const kLargestSkinFile = 64 * 1024;
-
-bool ReadFileBytes(std::wstring const& path, std::vector<std::uint8_t>& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD const size = GetFileSize(file, nullptr);
-  bytes.resize(size == INVALID_FILE_SIZE ? 0 : (size > kLargestSkinFile ? kLargestSkinFile : size));
-  DWORD got = 0;
-  if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-  bytes.resize(got);
-  CloseHandle(file);
-  return true;
-}
 
 // The picture beside the skin file: `stem` + "gif", "jpg" or "bmp", the first that loads.
 HBITMAP LoadPicture(std::wstring const& stem) {
@@ -59,7 +48,7 @@ void LoadSkin(Skin& skin, std::wstring const& path) {
 bool ReadSkinFile(Skin& skin, std::wstring const& path) {
   ReleaseSkin(skin);
   std::vector<std::uint8_t> bytes;
-  if (!ReadFileBytes(path, bytes)) return false;
+  if (!ReadFileBytes(path.c_str(), bytes, kLargestSkinFile)) return false;
   std::u16string const text = skinfile::DecodeText(bytes.data(), bytes.size());
   auto const lines = skinfile::SplitLines(text);
   auto value = [&](char16_t const* key, std::u16string& found) { return skinfile::FindValue(lines, u"Popdeck", key, found); };

@@ -25,6 +25,19 @@ int PickFile(FilePickerRequest& request, HWND owner) {
   return 1;
 }
 
+void BrowseStart(wchar_t const* text, wchar_t* folder, wchar_t* filter) {
+  lstrcpyW(folder, L"\\");
+  filter[0] = L'\0';
+  if (!text || !text[0]) return;
+  wchar_t const* dot = wcsrchr(text, L'.');
+  if (dot && dot[1]) swprintf(filter, MAX_PATH, L"*.%ls", dot + 1);
+  lstrcpynW(folder, text, MAX_PATH);
+  size_t const length = wcslen(folder);
+  if (length && folder[length - 1] == L'\\') folder[length - 1] = L'\0';
+  if (wchar_t* slash = wcsrchr(folder, L'\\')) slash[1] = L'\0';
+  else lstrcpyW(folder, L"\\");
+}
+
 FilePickerDialog::FilePickerDialog(FilePickerRequest& request)
     : request_(request), icons_(std::make_unique<IconList>()) {}
 

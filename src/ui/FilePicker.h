@@ -26,6 +26,10 @@ struct FilePickerRequest {
 // 1 when a path was chosen (and copied into request.result), else 0.
 int PickFile(FilePickerRequest& request, HWND owner);
 
+// Where browsing from a path's text starts: its folder (ending with '\', "\" without one) and
+// the filter of its extension ("*.ext", empty without one). Both buffers hold 260 characters.
+void BrowseStart(wchar_t const* text, wchar_t* folder, wchar_t* filter);
+
 class FilePickerDialog : public ModalDialog<FilePickerDialog> {
  public:
   static UINT const kTemplate = IDD_FILE_PICKER;
