@@ -256,7 +256,7 @@ BOOL BatchEditorDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         delete reinterpret_cast<batchfile::Command*>(reinterpret_cast<NMLISTVIEW const*>(lParam)->lParam);
       return FALSE;
     }
-    default: (void)wParam; return FALSE;
+    default: return FALSE;
   }
 }
 
