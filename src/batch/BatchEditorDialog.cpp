@@ -8,11 +8,10 @@
 #include "batch/BatchFormat.h"
 #include "batch/CommandEditorDialog.h"
 #include "ui/Layout.h"
+#include "ui/ListKeys.h"
 #include "ui/Text.h"
 
 namespace {
-
-wchar_t const kListOwner[] = L"BatchEditorDialog";
 
 int IconOf(char16_t type) {
   switch (type) {
@@ -99,8 +98,7 @@ BOOL BatchEditorDialog::OnInit() {
     for (auto& command : commands) Append(list_, new batchfile::Command(command));
     if (SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) > 0) SelectRow(list_, 0);
   }
-  SetPropW(list_, kListOwner, this);
-  listProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
+  PostCommandOnEnter(list_, IDM_BATCH_EDIT);
   RECT client;
   GetClientRect(dialog, &client);
   OnLayout(client.right, client.bottom);
@@ -275,23 +273,4 @@ void BatchEditorDialog::OnLayout(int width, int height) {
   ScreenToClient(dialog, &bottom);
   MoveWindow(GetDlgItem(dialog, IDC_DIVIDER), 0, bottom.y + 1, width, 1, FALSE);
   StretchToRightEdge(nameEdit_, dialog, width, 4);
-}
-
-LRESULT CALLBACK BatchEditorDialog::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = static_cast<BatchEditorDialog*>(GetPropW(list, kListOwner));
-  switch (message) {
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN) {
-        PostMessageW(self->Window(), WM_COMMAND, IDM_BATCH_EDIT, 0);
-        return 0;
-      }
-      break;
-    case WM_NCDESTROY:
-      RemovePropW(list, kListOwner);
-      SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->listProc_));
-      break;
-    default: break;
-  }
-  return CallWindowProcW(self->listProc_, list, message, wParam, lParam);
 }

@@ -25,7 +25,6 @@ class BatchEditorDialog : public ModalDialog<BatchEditorDialog> {
   BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM);
   void Insert(wchar_t type);
   void EditSelected();
   void Move(int step);
@@ -40,5 +39,4 @@ class BatchEditorDialog : public ModalDialog<BatchEditorDialog> {
   HWND list_ = nullptr;
   HWND nameEdit_ = nullptr;
   HIMAGELIST icons_ = nullptr;
-  WNDPROC listProc_ = nullptr;
 };

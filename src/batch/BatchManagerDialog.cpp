@@ -9,12 +9,11 @@
 #include "batch/BatchFile.h"
 #include "support/IconList.h"
 #include "ui/Layout.h"
+#include "ui/ListKeys.h"
 #include "ui/Text.h"
 #include "ui/TextInputDialog.h"
 
 namespace {
-
-wchar_t const kListOwner[] = L"BatchManagerDialog";
 
 void AddRow(HWND list, wchar_t const* name) {
   LVITEMW item = {};
@@ -35,8 +34,7 @@ void SelectRow(HWND list, int index) {
 
 BOOL BatchManagerDialog::OnInit() {
   list_ = GetDlgItem(Window(), IDC_COMMAND_LIST);
-  SetPropW(list_, kListOwner, this);
-  listProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
+  PostCommandOnEnter(list_, IDM_BATCH_EDIT);
   LVCOLUMNW column = {};
   column.mask = LVCF_WIDTH;
   column.cx = 100;
@@ -203,23 +201,4 @@ void BatchManagerDialog::OnLayout(int width, int height) {
   if (!list_ || !IsWindow(list_)) return;
   MoveWindow(list_, 0, 0, width, height, FALSE);
   SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, width - GetSystemMetrics(SM_CXVSCROLL));
-}
-
-LRESULT CALLBACK BatchManagerDialog::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = static_cast<BatchManagerDialog*>(GetPropW(list, kListOwner));
-  switch (message) {
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN) {
-        PostMessageW(self->Window(), WM_COMMAND, IDM_BATCH_EDIT, 0);
-        return 0;
-      }
-      break;
-    case WM_NCDESTROY:
-      RemovePropW(list, kListOwner);
-      SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->listProc_));
-      break;
-    default: break;
-  }
-  return CallWindowProcW(self->listProc_, list, message, wParam, lParam);
 }

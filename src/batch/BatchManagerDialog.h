@@ -24,7 +24,6 @@ class BatchManagerDialog : public ModalDialog<BatchManagerDialog> {
   BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM);
   void Scan();
   bool SelectedName(wchar_t* name) const;  // false without a selection
   void OpenSelected();
@@ -36,5 +35,4 @@ class BatchManagerDialog : public ModalDialog<BatchManagerDialog> {
 
   HIMAGELIST icons_;
   HWND list_ = nullptr;
-  WNDPROC listProc_ = nullptr;
 };

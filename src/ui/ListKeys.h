@@ -1,0 +1,6 @@
+// A list that takes every key and turns the action key into a command for its dialog.
+#pragma once
+
+#include <windows.h>
+
+void PostCommandOnEnter(HWND list, UINT command);
