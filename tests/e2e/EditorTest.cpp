@@ -21,7 +21,7 @@ class Editor : public ::testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
     // The default menus are on disk at once.
     ASSERT_TRUE(WaitUntil([] { return MenuFileShape(L"default.menu") == L"Popdeck(Popdeck Editor)"; }));
-    ASSERT_EQ(L"Left Menu(Popdeck Editor)", MenuFileShape(L"left.menu"));
+    ASSERT_TRUE(WaitUntil([] { return MenuFileShape(L"left.menu") == L"Left Menu(Popdeck Editor)"; }));
   }
   void TearDown() override {
     if (HWND window = FindEditor()) PostMessageW(window, WM_CLOSE, 0, 0);
@@ -258,7 +258,8 @@ TEST(EditorDefaults, ANewRightMenuListsContactsWhenTheStartMenuHasThem) {
   Program program;
   ASSERT_TRUE(program.Start(L""));
   EXPECT_TRUE(WaitUntil([] { return MenuFileShape(L"default.menu") == L"Popdeck(Popdeck Editor,Contacts)"; }));
-  EXPECT_EQ(L"Left Menu(Popdeck Editor)", MenuFileShape(L"left.menu"));
+  EXPECT_TRUE(WaitUntil([] { return MenuFileShape(L"left.menu") == L"Left Menu(Popdeck Editor)"; }))
+      << "the left-key menu's file is written right after";
   auto const records = MenuFileRecords(L"default.menu");
   ASSERT_EQ(3u, records.size());
   EXPECT_EQ(L"\\Windows\\Start Menu\\Contacts.lnk", Wide(records[2].record.target));
