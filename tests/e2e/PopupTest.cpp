@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "Phone.h"
+#include "device/HotKeys.h"
 #include "menu/MenuRecord.h"
 
 using namespace phone;
@@ -35,9 +36,10 @@ void WriteTestMenus() {
 
 HWND Messaging() { return FindWindowW(L"PhoneMessaging", nullptr); }
 
+// The message's text, once the window has made it (the window shows before its text does).
 std::wstring MessagingText() {
   wchar_t text[128] = {};
-  GetDlgItemTextW(Messaging(), 1, text, 128);
+  WaitUntil([&] { return GetDlgItemTextW(Messaging(), 1, text, 128) > 0; }, 3000);
   return text;
 }
 
@@ -67,7 +69,7 @@ class Keys : public ::testing::Test {
     ASSERT_TRUE(program.Start(L""));
     ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && IsWindowVisible(editor); }));
     // The keys are taken once the icons are in; then the editor goes out of the way.
-    Sleep(1500);
+    ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; }, 15000));
     PostMessageW(editor, WM_COMMAND, 40029, 0);  // Hide
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor); }));
     HWND home = FindWindowW(L"DesktopExplorerWindow", nullptr);
@@ -273,9 +275,11 @@ TEST_F(PagedKeys, ZeroOpensTheNextPageAndItsDigitsChooseThere) {
   ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
   PressKey('0');
   ASSERT_TRUE(WaitUntil([] { return VisiblePopups() == 2; }, 3000)) << "More opens the second page";
+  Sleep(300);     // the page takes the keys once it is shown
   PressKey('3');  // the fifth entry, third on its page
   ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 10000));
-  EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 5"));
+  std::wstring const text = MessagingText();
+  EXPECT_NE(std::wstring::npos, text.find(L"To: 5")) << std::string(text.begin(), text.end());
 }
 
 TEST_F(BuiltinKeys, RestartStartsTheShellAgainWithoutTheProgram) {
