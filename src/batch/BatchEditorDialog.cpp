@@ -222,10 +222,7 @@ BOOL BatchEditorDialog::OnHotKey(WPARAM wParam, LPARAM lParam) {
 }
 
 void BatchEditorDialog::Draw(DRAWITEMSTRUCT const& draw) {
-  bool const selected = (draw.itemState & ODS_SELECTED) != 0;
-  FillRect(draw.hDC, &draw.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-  SetTextColor(draw.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-  SetBkMode(draw.hDC, TRANSPARENT);
+  PaintListRow(draw);
   batchfile::Command const* record = reinterpret_cast<batchfile::Command const*>(draw.itemData);
   if (!record) return;
   RECT r = draw.rcItem;

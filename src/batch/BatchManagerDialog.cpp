@@ -153,10 +153,7 @@ BOOL BatchManagerDialog::OnHotKey(WPARAM, LPARAM lParam) {
 }
 
 void BatchManagerDialog::Draw(DRAWITEMSTRUCT const& draw) {
-  bool const selected = (draw.itemState & ODS_SELECTED) != 0;
-  FillRect(draw.hDC, &draw.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-  SetTextColor(draw.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-  SetBkMode(draw.hDC, TRANSPARENT);
+  PaintListRow(draw);
   RECT r = draw.rcItem;
   r.left += 2;
   r.top += 2;

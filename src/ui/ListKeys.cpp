@@ -22,3 +22,10 @@ LRESULT CALLBACK ListSubclass(HWND list, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 void PostCommandOnEnter(HWND list, UINT command) { SetWindowSubclass(list, ListSubclass, 1, command); }
+
+void PaintListRow(DRAWITEMSTRUCT const& draw) {
+  bool const selected = (draw.itemState & ODS_SELECTED) != 0;
+  FillRect(draw.hDC, &draw.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  SetTextColor(draw.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  SetBkMode(draw.hDC, TRANSPARENT);
+}

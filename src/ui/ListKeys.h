@@ -4,3 +4,6 @@
 #include <windows.h>
 
 void PostCommandOnEnter(HWND list, UINT command);
+
+// An owner-drawn list row's background and text colours, selected or not.
+void PaintListRow(DRAWITEMSTRUCT const& draw);
