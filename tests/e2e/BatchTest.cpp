@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 
 #include "Phone.h"
 #include "menu/MenuRecord.h"
+#include "resources/resource.h"
 
 using namespace phone;
 
@@ -27,51 +29,65 @@ std::wstring ReadBatch(std::wstring const& name) {
 
 HWND Messaging() { return FindWindowW(L"PhoneMessaging", nullptr); }
 
+class Batch : public PhoneTest {
+ protected:
+  void TearDown() override {
+    EXPECT_TRUE(CloseProgramOf(FindEditor()));
+    for (wchar_t const* name : {L"New Batch Command.btr", L"copy New Batch Command.btr"})
+      DeleteFileW((kToolkit + name).c_str());
+    ClearSettings();
+    ResetMenuFiles();
+  }
+  Program program;
+};
+
+// Inserts a command with the batch editor's Edit > Insert menu and waits for its dialog.
+::testing::AssertionResult Insert(UINT command) {
+  if (auto chosen = ChooseCommand(VK_F2, IDR_BATCH_EDITOR_MENU, command); !chosen) return chosen;
+  return WaitForDialog(L"Edit Batch");
+}
+
 }  // namespace
 
-TEST(Batch, ANewBatchMadeWithTheKeypadIsSavedAndCopied) {
+TEST_F(Batch, ANewBatchMadeWithTheKeypadIsSavedAndCopied) {
   DeleteFileW((kToolkit + L"New Batch Command.btr").c_str());
   DeleteFileW((kToolkit + L"copy New Batch Command.btr").c_str());
   ResetMenuFiles();
-  Program program;
   ASSERT_TRUE(program.Start(L""));
   HWND editor = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && GetForegroundWindow() == editor; }));
-  PostMessageW(editor, WM_COMMAND, 40326, 0);  // Edit > Other > Batch Editor
+  PostMessageW(editor, WM_COMMAND, IDM_BATCH_EDITOR, 0);  // Edit > Other > Batch Editor
   ASSERT_TRUE(WaitForDialog(L"Batch Command"));
   HWND manager = FindTitled(L"Batch Command");
 
-  PressKey(VK_F2);
-  ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"#32768", nullptr) != nullptr; }));
-  PressKey(VK_DOWN);  // New Batch Command
-  PressKey(VK_RETURN);
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_BATCH_MANAGER_MENU, IDM_BATCH_NEW));
   ASSERT_TRUE(WaitUntil([&] {
     HWND front = GetForegroundWindow();
-    return front && front != manager && GetDlgItem(front, 1028) != nullptr;
+    return front && front != manager && GetDlgItem(front, 1028) != nullptr && FocusedWindow() != nullptr;
   }));
   HWND batch = GetForegroundWindow();
+  auto inFront = [](HWND window) { return WaitUntil([&] { return GetForegroundWindow() == window; }); };
+  auto focusOn = [](int control) { return WaitUntil([&] { return GetDlgCtrlID(FocusedWindow()) == control; }); };
 
-  auto insert = [](int downs) {
-    PressKey(VK_F2);
-    WaitUntil([] { return FindWindowW(L"#32768", nullptr) != nullptr; });
-    PressKey(VK_DOWN);   // Insert
-    PressKey(VK_RIGHT);  // on Run
-    PressKeys(VK_DOWN, downs);
-    PressKey(VK_RETURN);
-    return WaitForDialog(L"Edit Batch");
-  };
-  ASSERT_TRUE(insert(0));  // Run
-  PressKey(VK_DOWN);       // from the type to the path
-  TypeText(L"\\windows\\tmail.exe");
+  ASSERT_TRUE(Insert(IDM_BATCH_INSERT_RUN));
+  PressKey(VK_DOWN);  // from the type to the path
+  ASSERT_TRUE(focusOn(1002));
+  ASSERT_TRUE(TypeText(L"\\windows\\tmail.exe"));
   PressKey(VK_F1);
-  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == batch; }));
-  ASSERT_TRUE(insert(1));  // Sleep
+  ASSERT_TRUE(inFront(batch));
+  ASSERT_TRUE(Insert(IDM_BATCH_INSERT_SLEEP));
   PressKey(VK_DOWN);
-  TypeText(L"500");
+  ASSERT_TRUE(focusOn(1002));
+  ASSERT_TRUE(TypeText(L"500"));
   PressKey(VK_F1);
-  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == batch; }));
-  ASSERT_TRUE(insert(2));  // Press Key: its value only by capture
-  PressKey(VK_DOWN);       // the key edit is disabled: "..."
+  ASSERT_TRUE(inFront(batch));
+  ASSERT_TRUE(Insert(IDM_BATCH_INSERT_PRESS));  // its value only by capture
+  HWND edit = FindTitled(L"Edit Batch");
+  PressKey(VK_DOWN);  // the key edit is disabled: "..."
+  ASSERT_TRUE(WaitUntil([&] {
+    HWND focus = FocusedWindow();
+    return focus && IsChild(edit, focus) && GetDlgCtrlID(focus) != 1001;
+  }));
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitUntil([] {
     HWND front = GetForegroundWindow();
@@ -85,53 +101,55 @@ TEST(Batch, ANewBatchMadeWithTheKeypadIsSavedAndCopied) {
   GetDlgItemTextW(FindTitled(L"Edit Batch"), 1002, value, 16);
   EXPECT_STREQ(L"113", value);
   PressKey(VK_F1);
-  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == batch; }));
+  ASSERT_TRUE(inFront(batch));
 
   PressKey(VK_F1);  // Save
-  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == manager; }));
-  EXPECT_EQ(L"\xFEFFr\\windows\\tmail.exe\r\ns500\r\nk113\r\n", ReadBatch(L"New Batch Command"));
+  ASSERT_TRUE(inFront(manager));
+  std::wstring const saved = ReadBatch(L"New Batch Command");
+  EXPECT_EQ(L"\xFEFFr\\windows\\tmail.exe\r\ns500\r\nk113\r\n", saved);
 
-  // The new file is listed; Copy makes "copy New Batch Command".
-  PressKey(VK_F2);
-  ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"#32768", nullptr) != nullptr; }));
-  PressKeys(VK_DOWN, 2);  // Copy Batch Command (on the first row, the new one sorts first here or not)
-  PressKey(VK_RETURN);
-  EXPECT_TRUE(WaitUntil([] { return GetFileAttributesW((kToolkit + L"copy New Batch Command.btr").c_str()) !=
-                                        INVALID_FILE_ATTRIBUTES ||
-                                    GetFileAttributesW((kToolkit + L"copy Back up menu.btr").c_str()) !=
-                                        INVALID_FILE_ATTRIBUTES; }));
+  // The new file is listed; Copy on its row makes "copy New Batch Command", the same commands.
+  HWND list = GetDlgItem(manager, IDC_COMMAND_LIST);
+  int row = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (int i = 0, count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); i < count; ++i)
+      if (ListRowText(list, i) == L"New Batch Command") row = i;
+    return row >= 0;
+  }));
+  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == list && SelectedListRow(list) >= 0; }));
+  while (SelectedListRow(list) != row) {
+    int const from = SelectedListRow(list);
+    int const step = from < row ? 1 : -1;
+    PressKey(step > 0 ? VK_DOWN : VK_UP);
+    ASSERT_TRUE(WaitUntil([&] { return SelectedListRow(list) == from + step; }));
+  }
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_BATCH_MANAGER_MENU, IDM_BATCH_COPY));
+  EXPECT_TRUE(WaitUntil([&] { return ReadBatch(L"copy New Batch Command") == saved; }));
 
   PressKey(VK_ESCAPE);  // Back closes the manager
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(manager); }));
-  PostMessageW(editor, WM_CLOSE, 0, 0);
-  EXPECT_EQ(0u, program.WaitForExit(5000));
-  for (wchar_t const* name : {L"New Batch Command.btr", L"copy New Batch Command.btr", L"copy Back up menu.btr"})
-    DeleteFileW((kToolkit + name).c_str());
 }
 
-TEST(Batch, AMenuItemRunsItsBatchFileToTheEnd) {
+TEST_F(Batch, AMenuItemRunsItsBatchFileToTheEnd) {
   ClearSettings();
-  SetSetting(L"Enabled", 1);
-  SetSetting(L"Key", VK_F2);
-  SetSetting(L"Delay", 500);
-  SetSetting(L"AutoRegister", 0);
+  ASSERT_TRUE(SetSetting(L"Enabled", 1));
+  ASSERT_TRUE(SetSetting(L"Key", VK_F2));
+  ASSERT_TRUE(SetSetting(L"Delay", 500));
+  ASSERT_TRUE(SetSetting(L"AutoRegister", 0));
   menufile::MenuFileWriter right;
   right.Record({1, u"Popdeck", u"", u""});
   right.Record({0, u"Peek", u"\\Program Files\\Popdeck\\toolkit\\Peek at messages.BTR", u""});
   right.EndList();
   right.EndList();
-  WriteMenuFile(L"default.menu", right.Bytes());
+  ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
   Program shell;
   ASSERT_TRUE(shell.StartProgram(L"P:\\Windows\\phoneshell.exe", L""));
-  Program program;
+  ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"Tray", L"Tray") != nullptr; }));
   ASSERT_TRUE(program.Start(L"-showmenu"));
   ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 5000));
   PressKey('1');
   // The batch starts Messaging, waits 1.5 s and presses Back, which closes it again.
   ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 10000));
   EXPECT_TRUE(WaitUntil([] { return Messaging() == nullptr; }, 5000));
-  if (HWND window = FindEditor()) PostMessageW(window, WM_CLOSE, 0, 0);
-  program.WaitForExit(5000);
-  ClearSettings();
-  ResetMenuFiles();
+  EXPECT_TRUE(CloseProgramOf(FindEditor()));
 }

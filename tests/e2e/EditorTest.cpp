@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "Phone.h"
+#include "resources/resource.h"
 
 using namespace phone;
 
@@ -12,28 +13,26 @@ namespace {
 
 std::wstring Wide(std::u16string const& text) { return std::wstring(text.begin(), text.end()); }
 
-class Editor : public ::testing::Test {
+class Editor : public PhoneTest {
  protected:
   void SetUp() override {
     ResetMenuFiles();
     ASSERT_TRUE(program.Start(L""));
     ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && IsWindowVisible(editor); }));
-    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor && FocusedWindow() == Tree(); }));
     // The default menus are on disk at once.
-    ASSERT_TRUE(WaitUntil([] { return MenuFileShape(L"default.menu") == L"Popdeck(Popdeck Editor)"; }));
-    ASSERT_TRUE(WaitUntil([] { return MenuFileShape(L"left.menu") == L"Left Menu(Popdeck Editor)"; }));
+    ASSERT_TRUE(RightFileIs(L"Popdeck(Popdeck Editor)"));
+    ASSERT_TRUE(LeftFileIs(L"Left Menu(Popdeck Editor)"));
   }
   void TearDown() override {
     if (HWND window = FindEditor()) PostMessageW(window, WM_CLOSE, 0, 0);
-    program.WaitForExit(5000);
+    EXPECT_EQ(0u, program.WaitForExit(5000));
   }
 
-  // Opens the Edit soft-key menu and picks its entry `downs` steps from the top.
-  void EditMenu(int downs) {
-    PressKey(VK_F2);
-    ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"#32768", nullptr) != nullptr; }));
-    PressKeys(VK_DOWN, downs);
-    PressKey(VK_RETURN);
+  HWND Tree() const { return GetDlgItem(editor, 1007); }
+  // Chooses a command of the editor's soft-key menus.
+  static ::testing::AssertionResult Choose(WORD softKey, UINT command) {
+    return ChooseCommand(softKey, IDR_MAIN_MENU, command);
   }
   // Waits until the right-key menu's file reads `shape`.
   ::testing::AssertionResult RightFileIs(std::wstring const& shape) { return FileIs(L"default.menu", shape); }
@@ -42,6 +41,15 @@ class Editor : public ::testing::Test {
     if (WaitUntil([&] { return MenuFileShape(name) == shape; }, 5000)) return ::testing::AssertionSuccess();
     std::wstring const actual = MenuFileShape(name);
     return ::testing::AssertionFailure() << "the file holds " << std::string(actual.begin(), actual.end());
+  }
+  // Moves the tree's selection `downs` rows down and waits until it got there.
+  ::testing::AssertionResult TreeDown(int downs) {
+    HTREEITEM target = TreeView_GetSelection(Tree());
+    for (int i = 0; i < downs && target; ++i) target = TreeView_GetNextVisible(Tree(), target);
+    if (!target) return ::testing::AssertionFailure() << "the tree has no row " << downs << " below the selection";
+    PressKeys(VK_DOWN, downs);
+    if (WaitUntil([&] { return TreeView_GetSelection(Tree()) == target; }, 5000)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the selection did not move " << downs << " rows down";
   }
 
   Program program;
@@ -52,51 +60,53 @@ class Editor : public ::testing::Test {
 
 TEST_F(Editor, InsertShortcutAndPopupWithTheKeypad) {
   // The right-key root is selected: Edit > Insert Shortcut.
-  EditMenu(1);
+  ASSERT_TRUE(Choose(VK_F2, IDM_INSERT_SHORTCUT));
   ASSERT_TRUE(WaitForDialog(L"Insert Shortcut"));
-  TypeText(L"Notes");
+  ASSERT_TRUE(TypeText(L"Notes"));
   PressKey(VK_DOWN);  // to the target
-  TypeText(L"\\Windows\\notes.exe");
+  ASSERT_TRUE(WaitUntil([] { return GetDlgCtrlID(FocusedWindow()) == 1002; }));
+  ASSERT_TRUE(TypeText(L"\\Windows\\notes.exe"));
   PressKey(VK_F1);  // OK
   ASSERT_TRUE(RightFileIs(L"Popdeck(Popdeck Editor,Notes)"));
 
   // Edit > Insert Popup, then a separator into the same root.
-  EditMenu(2);
+  ASSERT_TRUE(Choose(VK_F2, IDM_INSERT_POPUP));
   ASSERT_TRUE(WaitForDialog(L"Insert Popup"));
-  TypeText(L"Games");
+  ASSERT_TRUE(TypeText(L"Games"));
   PressKey(VK_F1);
   ASSERT_TRUE(RightFileIs(L"Popdeck(Popdeck Editor,Notes,Games)"));
-  EditMenu(3);
+  ASSERT_TRUE(Choose(VK_F2, IDM_INSERT_SEPARATOR));
   ASSERT_TRUE(RightFileIs(L"Popdeck(Popdeck Editor,Notes,Games,[--])"));
 
   // An empty caption keeps the dialog open; Cancel inserts nothing.
-  EditMenu(1);
+  ASSERT_TRUE(Choose(VK_F2, IDM_INSERT_SHORTCUT));
   ASSERT_TRUE(WaitForDialog(L"Insert Shortcut"));
+  HWND dialog = FindTitled(L"Insert Shortcut");
   PressKey(VK_F1);
-  Sleep(300);
-  EXPECT_NE(nullptr, FindTitled(L"Insert Shortcut"));
+  EXPECT_FALSE(WaitUntil([&] { return !IsWindow(dialog); }, kNothingHappensWithin)) << "OK with no caption closed it";
   PressKey(VK_F2);
-  EXPECT_TRUE(WaitUntil([] { return FindTitled(L"Insert Shortcut") == nullptr; }));
-  Sleep(300);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+  ASSERT_TRUE(RoundTrip(editor));  // the command that ran the dialog has finished
   EXPECT_EQ(L"Popdeck(Popdeck Editor,Notes,Games,[--])", MenuFileShape(L"default.menu"));
 }
 
 TEST_F(Editor, DigitKeysCutPasteAndMoveAcrossBothMenus) {
   // Tree: Popdeck > Popdeck Editor; Left Menu > Popdeck Editor.
-  PressKey(VK_DOWN);  // the right menu's editor item
-  PressKey('4');      // cut
-  PressKey(VK_DOWN);  // the left root (the cut item stays in place until the paste)
-  PressKey('6');      // paste: last child of the root
+  ASSERT_TRUE(TreeDown(1));  // the right menu's editor item
+  PressKey('4');             // cut
+  ASSERT_TRUE(TreeDown(1));  // the left root (the cut item stays in place until the paste)
+  PressKey('6');             // paste: last child of the root
   ASSERT_TRUE(RightFileIs(L"Popdeck"));
   ASSERT_TRUE(LeftFileIs(L"Left Menu(Popdeck Editor,Popdeck Editor)"));
 
   // The left root now shows two items; the second moves up with '2'.
-  EditMenu(1);
+  ASSERT_TRUE(Choose(VK_F2, IDM_INSERT_SHORTCUT));
   ASSERT_TRUE(WaitForDialog(L"Insert Shortcut"));
-  TypeText(L"Mail");
+  ASSERT_TRUE(TypeText(L"Mail"));
   PressKey(VK_F1);
   ASSERT_TRUE(LeftFileIs(L"Left Menu(Popdeck Editor,Popdeck Editor,Mail)"));
-  PressKeys(VK_DOWN, 3);  // Mail
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor && FocusedWindow() == Tree(); }));
+  ASSERT_TRUE(TreeDown(3));  // Mail
   PressKey('2');
   ASSERT_TRUE(LeftFileIs(L"Left Menu(Popdeck Editor,Mail,Popdeck Editor)"));
   PressKey('8');
@@ -104,45 +114,39 @@ TEST_F(Editor, DigitKeysCutPasteAndMoveAcrossBothMenus) {
 }
 
 TEST_F(Editor, DeleteAsksFirstAndDeleteAllClearsOneMenu) {
-  PressKey(VK_DOWN);  // Popdeck Editor under the right root
-  EditMenu(4);        // Delete
-  ASSERT_TRUE(WaitUntil([] { return FindTitled(L"Confirm") != nullptr; }));
-  PressKey('N');      // No
+  ASSERT_TRUE(TreeDown(1));  // Popdeck Editor under the right root
+  ASSERT_TRUE(Choose(VK_F2, IDM_DELETE));
+  ASSERT_TRUE(WaitForDialog(L"Confirm"));
+  PressKey('N');  // No
   ASSERT_TRUE(WaitUntil([] { return FindTitled(L"Confirm") == nullptr; }));
-  Sleep(300);
+  ASSERT_TRUE(RoundTrip(editor));  // the Delete command has finished
   EXPECT_EQ(L"Popdeck(Popdeck Editor)", MenuFileShape(L"default.menu"));
 
-  EditMenu(4);
-  ASSERT_TRUE(WaitUntil([] { return FindTitled(L"Confirm") != nullptr; }));
+  ASSERT_TRUE(Choose(VK_F2, IDM_DELETE));
+  ASSERT_TRUE(WaitForDialog(L"Confirm"));
   PressKey('Y');
   ASSERT_TRUE(RightFileIs(L"Popdeck"));
 
   // Edit > Other > Delete All on the left menu's item.
-  PressKeys(VK_DOWN, 2);
-  PressKey(VK_F2);
-  ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"#32768", nullptr) != nullptr; }));
-  PressKeys(VK_DOWN, 6);  // Other
-  PressKey(VK_RIGHT);     // opens "Other" on its first entry, Cut
-  PressKeys(VK_DOWN, 4);  // Delete All
-  PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([] { return FindTitled(L"Confirm") != nullptr; }));
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+  ASSERT_TRUE(TreeDown(2));
+  ASSERT_TRUE(Choose(VK_F2, IDM_DELETE_ALL));
+  ASSERT_TRUE(WaitForDialog(L"Confirm"));
   PressKey('Y');
   ASSERT_TRUE(LeftFileIs(L"Left Menu"));
   EXPECT_EQ(L"Popdeck", MenuFileShape(L"default.menu"));
 }
 
 TEST_F(Editor, EverythingIsThereAfterARestart) {
-  EditMenu(2);
+  ASSERT_TRUE(Choose(VK_F2, IDM_INSERT_POPUP));
   ASSERT_TRUE(WaitForDialog(L"Insert Popup"));
-  TypeText(L"Tools");
+  ASSERT_TRUE(TypeText(L"Tools"));
   PressKey(VK_F1);
   ASSERT_TRUE(RightFileIs(L"Popdeck(Popdeck Editor,Tools)"));
 
   // File > Exit, then start again: the menus are read back as they were left.
-  PressKey(VK_F1);
-  ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"#32768", nullptr) != nullptr; }));
-  PressKey(VK_UP);
-  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+  ASSERT_TRUE(Choose(VK_F1, IDM_EXIT));
   ASSERT_EQ(0u, program.WaitForExit(5000));
 
   Program again;
@@ -162,16 +166,17 @@ TEST_F(Editor, EnterEditsTheSelectedItemAndARootShowsOnlyItsCaption) {
   ASSERT_TRUE(WaitForDialog(L"Insert Popup"));
   HWND dialog = FindTitled(L"Insert Popup");
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 1002))) << "no target for a root";
-  TypeText(L"Right");
+  ASSERT_TRUE(TypeText(L"Right"));
   PressKey(VK_F1);
   ASSERT_TRUE(RightFileIs(L"Right(Popdeck Editor)"));
 
-  PressKey(VK_DOWN);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor && FocusedWindow() == Tree(); }));
+  ASSERT_TRUE(TreeDown(1));
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitForDialog(L"Insert Shortcut"));
   HWND shortcut = FindTitled(L"Insert Shortcut");
   EXPECT_TRUE(IsWindowVisible(GetDlgItem(shortcut, 1002)));
-  TypeText(L"Editor");  // replaces the selected caption
+  ASSERT_TRUE(TypeText(L"Editor"));  // replaces the selected caption
   PressKey(VK_F1);
   ASSERT_TRUE(RightFileIs(L"Right(Editor)"));
   auto const records = MenuFileRecords(L"default.menu");
@@ -180,35 +185,39 @@ TEST_F(Editor, EnterEditsTheSelectedItemAndARootShowsOnlyItsCaption) {
 }
 
 TEST_F(Editor, BrowsingPicksAProgramAndNamesTheItemAfterIt) {
-  EditMenu(1);
+  ASSERT_TRUE(Choose(VK_F2, IDM_INSERT_SHORTCUT));
   ASSERT_TRUE(WaitForDialog(L"Insert Shortcut"));
   PressKeys(VK_DOWN, 2);  // caption, target, "..."
+  ASSERT_TRUE(WaitUntil([] { return GetDlgCtrlID(FocusedWindow()) == 1003; }));
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitForDialog(L"Select File"));
   HWND picker = FindTitled(L"Select File");
-  wchar_t folder[MAX_PATH] = {};
-  GetDlgItemTextW(picker, 1001, folder, MAX_PATH);
-  EXPECT_STREQ(L"\\", folder) << "an empty target starts at the root";
+  HWND list = GetDlgItem(picker, IDC_FILE_LIST);
+  HWND filter = GetDlgItem(picker, IDC_FILE_FILTER);
+  auto folder = [&] {
+    wchar_t text[MAX_PATH] = {};
+    GetDlgItemTextW(picker, IDC_FOLDER_LABEL, text, MAX_PATH);
+    return std::wstring(text);
+  };
+  EXPECT_EQ(L"\\", folder()) << "an empty target starts at the root";
+  auto selected = [&] { return ListRowText(list, SelectedListRow(list)); };
+  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == list && selected() == L"Program Files"; }));
 
   // Root: "Program Files", "Windows". Enter Windows, then turn the filter to *.exe.
-  auto slowly = [](WORD vk) {
-    PressKey(vk);
-    Sleep(150);  // the picker ignores a key that follows its last one within 100 ms
-  };
-  slowly(VK_DOWN);
-  slowly(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] {
-    GetDlgItemTextW(picker, 1001, folder, MAX_PATH);
-    return std::wstring(folder) == L"\\Windows\\";
-  }));
-  slowly(VK_UP);     // from the first row to the filter spinner
-  slowly(VK_RIGHT);  // *.lnk -> *.exe
-  slowly(VK_DOWN);   // back to the list, on ".."
-  slowly(VK_DOWN);
-  slowly(VK_DOWN);
-  slowly(VK_DOWN);   // .., Start Menu, StartUp, phoneshell.exe
-  slowly(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([] { return FindTitled(L"Select File") == nullptr; }));
+  PickerKeys keys;
+  ASSERT_TRUE(keys.Press(VK_DOWN, [&] { return selected() == L"Windows"; }, "move to Windows"));
+  ASSERT_TRUE(keys.Press(VK_RETURN, [&] { return folder() == L"\\Windows\\"; }, "Windows folder"));
+  LRESULT const lnk = SendMessageW(filter, LB_GETCURSEL, 0, 0);
+  ASSERT_TRUE(keys.Press(VK_UP, [&] { return FocusedWindow() == filter; }, "move from the first row to the filter"));
+  ASSERT_TRUE(keys.Press(VK_RIGHT, [&] { return SendMessageW(filter, LB_GETCURSEL, 0, 0) == lnk + 1; },
+                         "turn from *.lnk to *.exe"));
+  ASSERT_TRUE(keys.Press(VK_DOWN, [&] { return FocusedWindow() == list && selected() == L".."; }, "move back to .."));
+  for (int row = 0; row < 5 && selected() != L"phoneshell.exe"; ++row) {
+    int const from = SelectedListRow(list);
+    ASSERT_TRUE(keys.Press(VK_DOWN, [&] { return SelectedListRow(list) == from + 1; }, "move down the list"));
+  }
+  ASSERT_EQ(L"phoneshell.exe", selected());
+  ASSERT_TRUE(keys.Press(VK_RETURN, [] { return FindTitled(L"Select File") == nullptr; }, "pick"));
   ASSERT_TRUE(WaitForDialog(L"Insert Shortcut"));
   HWND dialog = FindTitled(L"Insert Shortcut");
   wchar_t text[MAX_PATH] = {};
@@ -222,14 +231,9 @@ TEST_F(Editor, BrowsingPicksAProgramAndNamesTheItemAfterIt) {
 }
 
 TEST_F(Editor, NewSmsAsksForADigitsOnlyNumber) {
-  PressKey(VK_F2);
-  ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"#32768", nullptr) != nullptr; }));
-  PressKeys(VK_DOWN, 7);  // Toolkit
-  PressKey(VK_RIGHT);     // on "Insert Shut Down"
-  PressKeys(VK_DOWN, 2);  // Insert New SMS
-  PressKey(VK_RETURN);
+  ASSERT_TRUE(Choose(VK_F2, IDM_INSERT_NEW_SMS));
   ASSERT_TRUE(WaitForDialog(L"SMS Number"));
-  TypeText(L"12a3");
+  ASSERT_TRUE(TypeText(L"12a3", L"123"));
   PressKey(VK_F1);
   ASSERT_TRUE(RightFileIs(L"Popdeck(Popdeck Editor,New SMS)"));
   auto const sms = MenuFileRecords(L"default.menu")[2].record;
@@ -237,25 +241,36 @@ TEST_F(Editor, NewSmsAsksForADigitsOnlyNumber) {
   EXPECT_EQ(L"-service \"SMS\" -to \"123\"", Wide(sms.parameters));
 }
 
+TEST_F(Editor, AboutOpensFromTheFileMenuAndClosesWithOk) {
+  ASSERT_TRUE(Choose(VK_F1, IDM_ABOUT));
+  ASSERT_TRUE(WaitForDialog(L"About"));
+  PressKey(VK_F1);
+  EXPECT_TRUE(WaitUntil([] { return FindTitled(L"About") == nullptr; }));
+  EXPECT_TRUE(program.Running());
+}
+
 namespace {
 
 std::wstring const kContacts = L"P:\\Windows\\Start Menu\\Contacts.lnk";
 
-// The phone's shortcut format: "<length>#<command line>".
-void PutContactsInStartMenu() {
-  HANDLE file = CreateFileW(kContacts.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  char const text[] = "21#\\Windows\\contacts.exe";
-  DWORD written = 0;
-  WriteFile(file, text, sizeof(text) - 1, &written, nullptr);
-  CloseHandle(file);
-}
+// A Start Menu with Contacts in it (the phone's shortcut format: "<length>#<command line>").
+class EditorDefaults : public PhoneTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(WriteWholeFile(kContacts, "21#\\Windows\\contacts.exe"));
+    ResetMenuFiles();
+  }
+  void TearDown() override {
+    if (HWND window = FindEditor()) PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, program.WaitForExit(5000));
+    DeleteFileW(kContacts.c_str());
+  }
+  Program program;
+};
 
 }  // namespace
 
-TEST(EditorDefaults, ANewRightMenuListsContactsWhenTheStartMenuHasThem) {
-  PutContactsInStartMenu();
-  ResetMenuFiles();
-  Program program;
+TEST_F(EditorDefaults, ANewRightMenuListsContactsWhenTheStartMenuHasThem) {
   ASSERT_TRUE(program.Start(L""));
   EXPECT_TRUE(WaitUntil([] { return MenuFileShape(L"default.menu") == L"Popdeck(Popdeck Editor,Contacts)"; }));
   EXPECT_TRUE(WaitUntil([] { return MenuFileShape(L"left.menu") == L"Left Menu(Popdeck Editor)"; }))
@@ -267,34 +282,16 @@ TEST(EditorDefaults, ANewRightMenuListsContactsWhenTheStartMenuHasThem) {
   // Insert Contacts: nothing on a shortcut, the last child of a popup.
   HWND editor = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && GetForegroundWindow() == editor; }));
-  auto insertContacts = [] {
-    PressKey(VK_F2);
-    WaitUntil([] { return FindWindowW(L"#32768", nullptr) != nullptr; });
-    PressKeys(VK_DOWN, 7);  // Toolkit
-    PressKey(VK_RIGHT);
-    PressKeys(VK_DOWN, 4);  // Insert Contacts
-    PressKey(VK_RETURN);
-  };
+  HWND tree = GetDlgItem(editor, 1007);
+  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == tree; }));
+  HTREEITEM const rightRoot = TreeView_GetRoot(tree);
   PressKey(VK_DOWN);  // Popdeck Editor, a shortcut
-  insertContacts();
-  Sleep(400);
-  EXPECT_EQ(L"Popdeck(Popdeck Editor,Contacts)", MenuFileShape(L"default.menu"));
-  PressKeys(VK_DOWN, 2);  // the left root
-  insertContacts();
+  ASSERT_TRUE(WaitUntil([&] { return TreeView_GetSelection(tree) == TreeView_GetChild(tree, rightRoot); }));
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_CONTACTS));
+  PressKeys(VK_DOWN, 2);  // Contacts, then the left root
+  ASSERT_TRUE(WaitUntil([&] { return TreeView_GetSelection(tree) == TreeView_GetNextSibling(tree, rightRoot); }));
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_CONTACTS));
   EXPECT_TRUE(WaitUntil([] { return MenuFileShape(L"left.menu") == L"Left Menu(Popdeck Editor,Contacts)"; }));
-
-  PostMessageW(editor, WM_CLOSE, 0, 0);
-  EXPECT_EQ(0u, program.WaitForExit(5000));
-  DeleteFileW(kContacts.c_str());
-}
-
-TEST_F(Editor, AboutOpensFromTheFileMenuAndClosesWithOk) {
-  PressKey(VK_F1);
-  ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"#32768", nullptr) != nullptr; }));
-  PressKeys(VK_UP, 2);  // Exit, About
-  PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitForDialog(L"About"));
-  PressKey(VK_F1);
-  EXPECT_TRUE(WaitUntil([] { return FindTitled(L"About") == nullptr; }));
-  EXPECT_TRUE(program.Running());
+  // The commands run in order: once the second has written its file, the first has run too.
+  EXPECT_EQ(L"Popdeck(Popdeck Editor,Contacts)", MenuFileShape(L"default.menu"));
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Phone.h"
+#include "resources/resource.h"
 
 using namespace phone;
 
@@ -18,6 +19,16 @@ std::wstring ReadText(HKEY root, wchar_t const* path, wchar_t const* name) {
   return value;
 }
 
+std::string ReadWholeFile(std::wstring const& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "(missing)";
+  char text[1024] = {};
+  DWORD got = 0;
+  ReadFile(file, text, sizeof(text), &got, nullptr);
+  CloseHandle(file);
+  return std::string(text, got);
+}
+
 DWORD ReadNumber(wchar_t const* name) {
   DWORD value = 0xFFFFFFFF;
   DWORD size = sizeof(value);
@@ -25,7 +36,7 @@ DWORD ReadNumber(wchar_t const* name) {
   return value;
 }
 
-class Phone : public ::testing::Test {
+class Phone : public PhoneTest {
  protected:
   void SetUp() override {
     ClearSettings();
@@ -35,8 +46,7 @@ class Phone : public ::testing::Test {
     ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"Tray", L"Tray") != nullptr; }));
   }
   void TearDown() override {
-    if (HWND window = FindEditor()) PostMessageW(window, WM_CLOSE, 0, 0);
-    program.WaitForExit(5000);
+    EXPECT_TRUE(CloseProgramOf(FindEditor()));
     DeleteFileW(L"P:\\Windows\\StartUp\\pdeck.lnk");
     ClearSettings();
     ResetMenuFiles();
@@ -58,46 +68,48 @@ TEST_F(Phone, TheHomeScreensRightSoftKeyShowsTheMenuOnceTakenOver) {
   ASSERT_TRUE(WaitUntil([] { return ReadText(HKEY_CURRENT_USER, L"Software\\Microsoft\\home\\keys\\113", nullptr) == L"Popdeck"; }))
       << "the key is labelled after menu 0's root";
   EXPECT_EQ(L"Messaging", ReadText(HKEY_CURRENT_USER, L"Software\\Microsoft\\home\\keys\\113", L"DefaultBak"));
+  // The key opens a shortcut beside the program that shows the menu.
+  std::wstring const shortcut = ReadText(HKEY_CURRENT_USER, L"Software\\Microsoft\\home\\keys\\113", L"Open");
+  EXPECT_EQ(ProgramFolder() + L"pdeck.lnk", shortcut);
+  std::wstring const path = ProgramPath();
+  std::string const command = "\"" + std::string(path.begin(), path.end()) + "\" -showmenu";
+  EXPECT_EQ(std::to_string(command.size()) + "#" + command, ReadWholeFile(shortcut));
   PostMessageW(editor, WM_COMMAND, 40029, 0);  // Hide
   HWND home = FindWindowW(L"DesktopExplorerWindow", nullptr);
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; }));
   PressKey(VK_F2, 60);  // a tap: the Home screen opens what its key names, which is Popdeck's menu
   EXPECT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 8000));
   PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
 }
 
 TEST_F(Phone, AutoRunStartsPopdeckSilentlyWithThePhone) {
-  HANDLE file = CreateFileW(L"P:\\Windows\\StartUp\\pdeck.lnk", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   std::string const line = "\"P:\\Program Files\\Popdeck\\popdeck.exe\" -startup";
-  std::string const text = std::to_string(line.size()) + "#" + line;
-  DWORD written = 0;
-  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
+  ASSERT_TRUE(WriteWholeFile(L"P:\\Windows\\StartUp\\pdeck.lnk", std::to_string(line.size()) + "#" + line));
   Program restarted;
   shell.Stop();
   ASSERT_TRUE(restarted.StartProgram(L"P:\\Windows\\phoneshell.exe", L""));  // the phone starts again
   HWND editor = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr; }, 10000)) << "started from StartUp";
-  Sleep(500);
-  EXPECT_FALSE(IsWindowVisible(editor)) << "silently";
-  PostMessageW(editor, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(WaitUntil([&] { return IsWindowVisible(editor) != FALSE; }, kNothingHappensWithin)) << "silently";
+  // The shell started this copy: end it here, before the shell goes.
+  EXPECT_TRUE(CloseProgramOf(editor));
 }
 
 TEST_F(Phone, ImportBringsAStartMenuFolderIntoTheSelectedPopup) {
   StartEditor();
   ASSERT_TRUE(WaitUntil([] { return MenuFileShape(L"default.menu") == L"Popdeck(Popdeck Editor)"; }));
-  PressKey(VK_F1);
-  ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"#32768", nullptr) != nullptr; }));
-  PressKeys(VK_DOWN, 4);  // Preview, Hide, Option, Import Shortcut
-  PressKey(VK_RETURN);
+  ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_IMPORT_SHORTCUT));
   ASSERT_TRUE(WaitForDialog(L"Select File"));
   HWND picker = FindTitled(L"Select File");
   wchar_t folder[MAX_PATH] = {};
-  GetDlgItemTextW(picker, 1001, folder, MAX_PATH);
+  GetDlgItemTextW(picker, IDC_FOLDER_LABEL, folder, MAX_PATH);
   EXPECT_STREQ(L"\\Windows\\Start Menu\\", folder) << "the picker starts in the Start Menu";
-  Sleep(150);
-  PressKey(VK_DOWN);  // "..", then Tools
-  Sleep(150);
+  HWND list = GetDlgItem(picker, IDC_FILE_LIST);
+  auto selected = [&] { return ListRowText(list, SelectedListRow(list)); };
+  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == list && selected() == L".."; }));
+  PickerKeys keys;
+  ASSERT_TRUE(keys.Press(VK_DOWN, [&] { return selected() == L"Tools"; }, "move to Tools"));
   PressKey(VK_F1);
   EXPECT_TRUE(WaitUntil([] {
     return MenuFileShape(L"default.menu") == L"Popdeck(Popdeck Editor,Message 555,Popdeck Editor)";
@@ -106,16 +118,24 @@ TEST_F(Phone, ImportBringsAStartMenuFolderIntoTheSelectedPopup) {
 
 TEST_F(Phone, OptionsOkWritesEverySettingAndAChangedRowCount) {
   StartEditor();
-  PressKey(VK_F1);
-  ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"#32768", nullptr) != nullptr; }));
-  PressKeys(VK_DOWN, 3);  // Option
-  PressKey(VK_RETURN);
+  ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_OPTION));
   ASSERT_TRUE(WaitForDialog(L"Option"));
   PressKeys(VK_DOWN, 4);  // Auto Run, Use Key, the key list, Paging, the row count (its text selected)
-  TypeText(L"12");
+  ASSERT_TRUE(WaitUntil([] { return GetDlgCtrlID(FocusedWindow()) == 1037; }));
+  ASSERT_TRUE(TypeText(L"12"));
   PressKey(VK_F1);
   ASSERT_TRUE(WaitUntil([] { return ReadNumber(L"RowsNum") == 12; }));
-  EXPECT_EQ(1u, ReadNumber(L"AutoRegister"));
-  EXPECT_EQ(0u, ReadNumber(L"MultiRowsEnabled"));
+  // A new phone's settings, as the page showed them, each written back.
+  struct {
+    wchar_t const* name;
+    DWORD value;
+  } const numbers[] = {
+      {L"Enabled", 0},      {L"Enabled2", 0},         {L"OwnerDrawEnabled", 1}, {L"OwnerDrawEnabled2", 1},
+      {L"Key", 0},          {L"Key2", 0},             {L"Delay", 500},          {L"AutoRegister", 1},
+      {L"MultiRowsEnabled", 0}, {L"UsingLeftKey", 0}, {L"RowsNum", 12},
+  };
+  for (auto const& number : numbers)
+    EXPECT_EQ(number.value, ReadNumber(number.name)) << std::string(number.name, number.name + wcslen(number.name));
   EXPECT_EQ(L"", ReadText(HKEY_CURRENT_USER, L"software\\pdeck", L"SkinName"));
+  EXPECT_EQ(L"", ReadText(HKEY_CURRENT_USER, L"software\\pdeck", L"SkinName2"));
 }

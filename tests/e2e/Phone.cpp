@@ -1,5 +1,8 @@
 #include "Phone.h"
 
+#include <commctrl.h>
+#include <tlhelp32.h>
+
 #include <vector>
 
 #include "menu/MenuRecord.h"
@@ -10,10 +13,7 @@ std::wstring ProgramFolder() { return L"P:\\Program Files\\Popdeck\\"; }
 std::wstring ProgramPath() { return ProgramFolder() + L"popdeck.exe"; }
 
 Program::~Program() {
-  if (Running()) {
-    TerminateProcess(process_.hProcess, 1);
-    WaitForSingleObject(process_.hProcess, 5000);
-  }
+  Stop();
   if (process_.hProcess) CloseHandle(process_.hProcess);
   if (process_.hThread) CloseHandle(process_.hThread);
 }
@@ -51,6 +51,72 @@ bool Program::Running() const {
   return process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
 }
 
+namespace {
+
+wchar_t const* const kOurPrograms[] = {L"popdeck.exe", L"phoneshell.exe", L"tmail.exe"};
+
+bool IsOurs(wchar_t const* fileName) {
+  for (wchar_t const* ours : kOurPrograms)
+    if (_wcsicmp(ours, fileName) == 0) return true;
+  return false;
+}
+
+// Calls `visit` with each running process's identifier and file name.
+void ForEachProcess(std::function<void(DWORD, wchar_t const*)> const& visit) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    visit(entry.th32ProcessID, entry.szExeFile);
+  CloseHandle(snapshot);
+}
+
+std::string Names(std::vector<std::wstring> const& names) {
+  std::string text;
+  for (auto const& name : names) text += (text.empty() ? "" : ", ") + std::string(name.begin(), name.end());
+  return text;
+}
+
+void EndOurPrograms() {
+  for (wchar_t const* name : kOurPrograms) EndProgram(name);
+}
+
+}  // namespace
+
+std::vector<std::wstring> OurRunningPrograms() {
+  std::vector<std::wstring> names;
+  ForEachProcess([&](DWORD, wchar_t const* name) {
+    if (IsOurs(name)) names.emplace_back(name);
+  });
+  return names;
+}
+
+void EndProgram(wchar_t const* fileName) {
+  ForEachProcess([&](DWORD id, wchar_t const* name) {
+    if (_wcsicmp(name, fileName) != 0) return;
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+      TerminateProcess(process, 1);
+      WaitForSingleObject(process, 5000);
+      CloseHandle(process);
+    }
+  });
+}
+
+PhoneTest::PhoneTest() {
+  auto const left = OurRunningPrograms();
+  if (left.empty()) return;
+  ADD_FAILURE() << "still running when the test started: " << Names(left);
+  EndOurPrograms();
+}
+
+PhoneTest::~PhoneTest() {
+  // A program that was asked to end may take a moment to do so.
+  if (WaitUntil([] { return OurRunningPrograms().empty(); }, 5000)) return;
+  ADD_FAILURE() << "left running by the test: " << Names(OurRunningPrograms());
+  EndOurPrograms();
+}
+
 bool WaitUntil(std::function<bool()> const& condition, DWORD milliseconds) {
   DWORD const start = GetTickCount();
   for (;;) {
@@ -58,6 +124,11 @@ bool WaitUntil(std::function<bool()> const& condition, DWORD milliseconds) {
     if (GetTickCount() - start >= milliseconds) return false;
     Sleep(20);
   }
+}
+
+bool RoundTrip(HWND window) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
 }
 
 HWND FindEditor() { return FindWindowW(L"Dialog", L"Popdeck"); }
@@ -70,45 +141,236 @@ HWND FindOwnedWindow(HWND owner, wchar_t const* className) {
   return nullptr;
 }
 
-void PressKey(WORD vk, DWORD holdMilliseconds) {
-  INPUT input = {};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = vk;
-  SendInput(1, &input, sizeof(input));
-  Sleep(holdMilliseconds);
-  input.ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(1, &input, sizeof(input));
-  Sleep(30);
+HWND FocusedWindow() {
+  HWND front = GetForegroundWindow();
+  if (!front) return nullptr;
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(front, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
 }
 
 }  // namespace phone
 
 namespace phone {
 
+namespace {
+
+void SendKey(WORD vk, bool up) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof(input));
+}
+
+// The text of a window of another process (GetWindowText reads only its caption).
+std::wstring WindowText(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 5000, &length)) return L"";
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL, 5000, &copied);
+  text.resize(copied);
+  return text;
+}
+
+std::string Narrow(std::wstring const& text) { return std::string(text.begin(), text.end()); }
+
+}  // namespace
+
+void PressKey(WORD vk, DWORD holdMilliseconds) {
+  SendKey(vk, false);
+  Sleep(holdMilliseconds);
+  SendKey(vk, true);
+}
+
 void PressKeys(WORD vk, int times) {
   for (int i = 0; i < times; ++i) PressKey(vk);
 }
 
-void TypeText(wchar_t const* text) {
-  for (; *text; ++text) {
+::testing::AssertionResult TypeText(wchar_t const* text, wchar_t const* shown) {
+  HWND const control = FocusedWindow();
+  if (!control) return ::testing::AssertionFailure() << "no control has the focus";
+  for (wchar_t const* c = text; *c; ++c) {
     INPUT input[2] = {};
     input[0].type = input[1].type = INPUT_KEYBOARD;
-    input[0].ki.wScan = input[1].ki.wScan = *text;
+    input[0].ki.wScan = input[1].ki.wScan = *c;
     input[0].ki.dwFlags = KEYEVENTF_UNICODE;
     input[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
     SendInput(2, input, sizeof(INPUT));
-    Sleep(10);
   }
-  Sleep(50);
+  std::wstring const expected = shown ? shown : text;
+  if (WaitUntil([&] { return WindowText(control) == expected; }, 5000)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the focused control shows \"" << Narrow(WindowText(control))
+                                       << "\", not \"" << Narrow(expected) << "\"";
 }
 
 HWND FindTitled(wchar_t const* title) { return FindWindowW(nullptr, title); }
 
-bool WaitForDialog(wchar_t const* title, DWORD milliseconds) {
-  return WaitUntil([&] {
+::testing::AssertionResult WaitForDialog(wchar_t const* title, DWORD milliseconds) {
+  bool const ready = WaitUntil([&] {
     HWND window = FindTitled(title);
-    return window && IsWindowVisible(window) && GetForegroundWindow() == window;
+    if (!window || !IsWindowVisible(window) || GetForegroundWindow() != window) return false;
+    HWND focus = FocusedWindow();
+    return focus == window || IsChild(window, focus);
   }, milliseconds);
+  if (ready) return ::testing::AssertionSuccess();
+  HWND front = GetForegroundWindow();
+  return ::testing::AssertionFailure() << "\"" << Narrow(title) << "\" is not in front with the focus; in front: \""
+                                       << Narrow(front ? WindowText(front) : L"") << "\"";
+}
+
+HWND OpenPopup() {
+  HWND popup = FindWindowW(L"#32768", nullptr);
+  return popup && IsWindowVisible(popup) ? popup : nullptr;
+}
+
+int VisiblePopups() {
+  int count = 0;
+  for (HWND popup = nullptr; (popup = FindWindowExW(nullptr, popup, L"#32768", nullptr)) != nullptr;)
+    count += IsWindowVisible(popup) ? 1 : 0;
+  return count;
+}
+
+namespace {
+
+// A visible popup menu window of the thread `thread`, or null.
+HWND VisiblePopupOf(DWORD thread) {
+  for (HWND popup = nullptr; (popup = FindWindowExW(nullptr, popup, L"#32768", nullptr)) != nullptr;)
+    if (IsWindowVisible(popup) && GetWindowThreadProcessId(popup, nullptr) == thread) return popup;
+  return nullptr;
+}
+
+// The positions of `command` in `menu` and its submenus, counted without separators (which
+// the arrow keys pass over), from the drop-down down to the command.
+bool FindCommand(HMENU menu, UINT command, std::vector<int>& path) {
+  int rank = 0;
+  for (int i = 0, count = GetMenuItemCount(menu); i < count; ++i) {
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU;
+    if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info) || (info.fType & MFT_SEPARATOR)) continue;
+    path.push_back(rank++);
+    if (info.hSubMenu ? FindCommand(info.hSubMenu, command, path) : info.wID == command) return true;
+    path.pop_back();
+  }
+  return false;
+}
+
+std::vector<int> CommandPath(WORD softKey, UINT menuResource, UINT command) {
+  std::vector<int> path;
+  HMODULE program = LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!program) return path;
+  if (HMENU menu = LoadMenuW(program, MAKEINTRESOURCEW(menuResource))) {
+    if (HMENU dropDown = GetSubMenu(menu, softKey == VK_F1 ? 0 : 1)) FindCommand(dropDown, command, path);
+    DestroyMenu(menu);
+  }
+  FreeLibrary(program);
+  return path;
+}
+
+}  // namespace
+
+::testing::AssertionResult OpenSoftKeyMenu(WORD softKey) {
+  HWND const front = GetForegroundWindow();
+  if (!front) return ::testing::AssertionFailure() << "no window in front";
+  DWORD const thread = GetWindowThreadProcessId(front, nullptr);
+  PressKey(softKey);
+  if (WaitUntil([&] { return VisiblePopupOf(thread) != nullptr; }, 5000)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the soft key's drop-down did not open over \"" << Narrow(WindowText(front))
+                                       << "\"";
+}
+
+::testing::AssertionResult ChooseCommand(WORD softKey, UINT menuResource, UINT command) {
+  std::vector<int> const path = CommandPath(softKey, menuResource, command);
+  if (path.empty()) return ::testing::AssertionFailure() << "command " << command << " is not in menu " << menuResource;
+  DWORD const thread = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+  if (auto opened = OpenSoftKeyMenu(softKey); !opened) return opened;
+  // Nothing is selected in a drop-down that has just opened; a submenu opens on its first entry.
+  for (std::size_t level = 0; level < path.size(); ++level) {
+    if (level > 0) {
+      PressKey(VK_RIGHT);
+      if (!WaitUntil([&] { return VisiblePopups() == static_cast<int>(level) + 1; }, 5000))
+        return ::testing::AssertionFailure() << "submenu " << level << " did not open";
+    }
+    PressKeys(VK_DOWN, path[level] + (level == 0 ? 1 : 0));
+  }
+  PressKey(VK_RETURN);
+  if (WaitUntil([&] { return VisiblePopupOf(thread) == nullptr; }, 5000)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the drop-down stayed open";
+}
+
+namespace {
+
+// Memory in another process, for the list view messages that carry a pointer.
+class RemoteBuffer {
+ public:
+  RemoteBuffer(HWND window, SIZE_T size) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+    if (process_) address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  }
+  ~RemoteBuffer() {
+    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+  }
+  RemoteBuffer(RemoteBuffer const&) = delete;
+  RemoteBuffer& operator=(RemoteBuffer const&) = delete;
+
+  char* Address() const { return static_cast<char*>(address_); }
+  bool Write(void const* data, SIZE_T size, SIZE_T offset = 0) const {
+    return address_ && WriteProcessMemory(process_, Address() + offset, data, size, nullptr);
+  }
+  bool Read(void* data, SIZE_T size, SIZE_T offset = 0) const {
+    return address_ && ReadProcessMemory(process_, Address() + offset, data, size, nullptr);
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  void* address_ = nullptr;
+};
+
+}  // namespace
+
+::testing::AssertionResult PickerKeys::Press(WORD vk, std::function<bool()> const& effect, char const* what) {
+  DWORD const gap = 150;
+  DWORD const since = GetTickCount() - lastEffect_;
+  if (since < gap) Sleep(gap - since);
+  PressKey(vk);
+  bool const seen = WaitUntil(effect, 5000);
+  lastEffect_ = GetTickCount();
+  if (seen) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no " << what;
+}
+
+bool CloseProgramOf(HWND window, DWORD milliseconds) {
+  DWORD id = 0;
+  if (!window || !GetWindowThreadProcessId(window, &id)) return true;
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  bool const ended = process && WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0;
+  if (process) CloseHandle(process);
+  return ended;
+}
+
+std::wstring ListRowText(HWND list, int row) {
+  int const capacity = 260;
+  RemoteBuffer remote(list, sizeof(LVITEMW) + capacity * sizeof(wchar_t));
+  LVITEMW item = {};
+  item.cchTextMax = capacity;
+  item.pszText = reinterpret_cast<wchar_t*>(remote.Address() + sizeof(LVITEMW));
+  if (!remote.Write(&item, sizeof(item))) return L"";
+  auto const length = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.Address()));
+  std::wstring text(capacity, L'\0');
+  if (length <= 0 || !remote.Read(text.data(), capacity * sizeof(wchar_t), sizeof(LVITEMW))) return L"";
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+int SelectedListRow(HWND list) {
+  return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 std::vector<menufile::MenuFileNode> MenuFileRecords(wchar_t const* name) {
@@ -123,15 +385,13 @@ std::vector<menufile::MenuFileNode> MenuFileRecords(wchar_t const* name) {
 }
 
 std::wstring MenuFileShape(wchar_t const* name) {
-  struct {
-    std::vector<menufile::MenuFileNode> nodes;
-  } const contents{MenuFileRecords(name)};
-  std::vector<std::wstring> shapes(contents.nodes.size());
-  for (int i = static_cast<int>(contents.nodes.size()) - 1; i >= 0; --i) {
-    auto const& caption = contents.nodes[i].record.caption;
+  std::vector<menufile::MenuFileNode> const nodes = MenuFileRecords(name);
+  std::vector<std::wstring> shapes(nodes.size());
+  for (int i = static_cast<int>(nodes.size()) - 1; i >= 0; --i) {
+    auto const& caption = nodes[i].record.caption;
     std::wstring children;
-    for (std::size_t j = i + 1; j < contents.nodes.size(); ++j) {
-      if (contents.nodes[j].parent == i) children += (children.empty() ? L"" : L",") + shapes[j];
+    for (std::size_t j = i + 1; j < nodes.size(); ++j) {
+      if (nodes[j].parent == i) children += (children.empty() ? L"" : L",") + shapes[j];
     }
     shapes[i] = std::wstring(caption.begin(), caption.end()) + (children.empty() ? L"" : L"(" + children + L")");
   }
@@ -147,20 +407,33 @@ void ResetMenuFiles() {
 
 namespace phone {
 
-void WriteMenuFile(wchar_t const* name, std::vector<std::uint8_t> const& bytes) {
-  std::wstring const path = ProgramFolder() + name;
+::testing::AssertionResult WriteWholeFile(std::wstring const& path, std::string const& bytes) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return ::testing::AssertionFailure() << "cannot create " << Narrow(path) << ": error " << GetLastError();
   DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  BOOL const wrote = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
+  if (wrote && written == bytes.size()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "cannot write " << Narrow(path);
 }
 
-void SetSetting(wchar_t const* name, DWORD value) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"software\\pdeck", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
-    return;
-  RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<BYTE const*>(&value), sizeof(value));
-  RegCloseKey(key);
+::testing::AssertionResult WriteMenuFile(wchar_t const* name, std::vector<std::uint8_t> const& bytes) {
+  return WriteWholeFile(ProgramFolder() + name, std::string(bytes.begin(), bytes.end()));
+}
+
+::testing::AssertionResult SetSetting(wchar_t const* name, DWORD value) {
+  LSTATUS const status =
+      RegSetKeyValueW(HKEY_CURRENT_USER, L"software\\pdeck", name, REG_DWORD, &value, sizeof(value));
+  if (status == ERROR_SUCCESS) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "cannot set " << Narrow(name) << ": error " << status;
+}
+
+::testing::AssertionResult SetTextSetting(wchar_t const* name, std::wstring const& value) {
+  LSTATUS const status = RegSetKeyValueW(HKEY_CURRENT_USER, L"software\\pdeck", name, REG_SZ, value.c_str(),
+                                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  if (status == ERROR_SUCCESS) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "cannot set " << Narrow(name) << ": error " << status;
 }
 
 void ClearSettings() {
@@ -168,11 +441,6 @@ void ClearSettings() {
   // The shell's own entries, as a new phone has them (the shell writes them when it starts).
   RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Microsoft\\home\\keys\\113");
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Shell\\Rai\\:MSStart");
-}
-
-HWND OpenPopup() {
-  HWND popup = FindWindowW(L"#32768", nullptr);
-  return popup && IsWindowVisible(popup) ? popup : nullptr;
 }
 
 void HoldKey(WORD vk, DWORD milliseconds) { PressKey(vk, milliseconds); }

@@ -2,6 +2,8 @@
 // presses the phone's keys and waits for what a person would see.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <functional>
@@ -37,37 +39,89 @@ class Program {
   PROCESS_INFORMATION process_ = {};
 };
 
+// Every end-to-end test starts from a phone where no program of ours runs (the program, the
+// shell, the messaging program), and leaves it so: what a test leaves running is ended and
+// the test fails.
+class PhoneTest : public ::testing::Test {
+ protected:
+  PhoneTest();
+  ~PhoneTest() override;
+};
+
+// The programs of ours that run in the phone now, by file name.
+std::vector<std::wstring> OurRunningPrograms();
+// Ends the copies of a program of ours (say "phoneshell.exe") that run in the phone.
+void EndProgram(wchar_t const* fileName);
+
 // Polls `condition` every 20 ms until it holds or `milliseconds` pass.
 bool WaitUntil(std::function<bool()> const& condition, DWORD milliseconds = 10000);
+
+// How long a check that something does not happen watches for it.
+DWORD const kNothingHappensWithin = 1000;
+// Waits for a round trip of a no-op message through `window`'s thread, so that the message
+// it was handling has been handled.
+bool RoundTrip(HWND window);
 
 // The editor's main window, or null.
 HWND FindEditor();
 // A top-level window of `className` owned by `owner`, or null.
 HWND FindOwnedWindow(HWND owner, wchar_t const* className);
+// The window that has the keyboard focus in the foreground window's thread, or null.
+HWND FocusedWindow();
 
-// Presses and releases a key as the keypad does.
+// Presses and releases a key as the keypad does, holding it `holdMilliseconds`.
 void PressKey(WORD vk, DWORD holdMilliseconds = 40);
 // Presses a key `times` times.
 void PressKeys(WORD vk, int times);
-// Types text as the phone's text entry does.
-void TypeText(wchar_t const* text);
+// Types text as the phone's text entry does, into the focused control, and waits until the
+// control shows `shown` (the text itself unless given).
+::testing::AssertionResult TypeText(wchar_t const* text, wchar_t const* shown = nullptr);
 
 // A top-level window of this title, or null.
 HWND FindTitled(wchar_t const* title);
-// Waits until the window of this title is the foreground window.
-bool WaitForDialog(wchar_t const* title, DWORD milliseconds = 5000);
+// Waits until the window of this title is in front with the focus inside it.
+::testing::AssertionResult WaitForDialog(wchar_t const* title, DWORD milliseconds = 5000);
+
+// The visible popup menu window, or null.
+HWND OpenPopup();
+// The number of visible popup menu windows (a popup with its open submenus).
+int VisiblePopups();
+// Presses a soft key of the window in front and waits until its drop-down is tracking keys.
+::testing::AssertionResult OpenSoftKeyMenu(WORD softKey);
+// Chooses the command `command` from the drop-down of a soft key of the window in front, whose
+// menu is the program's menu resource `menuResource`: the keys are counted from the resource.
+::testing::AssertionResult ChooseCommand(WORD softKey, UINT menuResource, UINT command);
+
+// Keys for the file picker, which takes a key only 100 ms after the last one it took: each key
+// waits for the effect of the one before it, then for that gap.
+class PickerKeys {
+ public:
+  ::testing::AssertionResult Press(WORD vk, std::function<bool()> const& effect, char const* what);
+
+ private:
+  DWORD lastEffect_ = GetTickCount();
+};
+
+// Posts WM_CLOSE to a window of the phone and waits until its program has ended.
+bool CloseProgramOf(HWND window, DWORD milliseconds = 5000);
+
+// The text of a row of a list view of the program, or empty.
+std::wstring ListRowText(HWND list, int row);
+// The selected row of a list view, or -1.
+int SelectedListRow(HWND list);
 
 // A menu file of the installed program, as "caption(child,child(...))"; empty when missing.
 std::wstring MenuFileShape(wchar_t const* name);
 // The records of a menu file of the installed program, depth first.
 std::vector<menufile::MenuFileNode> MenuFileRecords(wchar_t const* name);
+// Writes a file whole.
+::testing::AssertionResult WriteWholeFile(std::wstring const& path, std::string const& bytes);
 // Writes a menu file of the installed program.
-void WriteMenuFile(wchar_t const* name, std::vector<std::uint8_t> const& bytes);
-// Sets the program's settings in the registry (numbers only), creating the key.
-void SetSetting(wchar_t const* name, DWORD value);
+::testing::AssertionResult WriteMenuFile(wchar_t const* name, std::vector<std::uint8_t> const& bytes);
+// Sets the program's settings in the registry, creating the key.
+::testing::AssertionResult SetSetting(wchar_t const* name, DWORD value);
+::testing::AssertionResult SetTextSetting(wchar_t const* name, std::wstring const& value);
 void ClearSettings();
-// The visible popup menu window, or null.
-HWND OpenPopup();
 // Holds a key down for `milliseconds`, then lets it go.
 void HoldKey(WORD vk, DWORD milliseconds);
 // Removes the program's menu files, so that it starts with the default menus.

@@ -25,13 +25,13 @@ void WriteTestMenus() {
   right.Record(Record(0, u"Editor", u"\\Program Files\\Popdeck\\popdeck.exe"));
   right.EndList();
   right.EndList();
-  WriteMenuFile(L"default.menu", right.Bytes());
+  ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
   menufile::MenuFileWriter left;
   left.Record(Record(1, u"Left Menu"));
   left.Record(Record(0, u"Left item", u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"777\""));
   left.EndList();
   left.EndList();
-  WriteMenuFile(L"left.menu", left.Bytes());
+  ASSERT_TRUE(WriteMenuFile(L"left.menu", left.Bytes()));
 }
 
 HWND Messaging() { return FindWindowW(L"PhoneMessaging", nullptr); }
@@ -43,27 +43,24 @@ std::wstring MessagingText() {
   return text;
 }
 
-void CloseMessaging() {
-  for (int i = 0; i < 5 && Messaging(); ++i) {
-    PostMessageW(Messaging(), WM_CLOSE, 0, 0);
-    Sleep(200);
-  }
-}
+// Closes the messaging program, if it runs, and waits until it has ended.
+bool CloseMessaging() { return CloseProgramOf(Messaging()); }
 
 // The phone with its shell, and the program started with keys set: the right soft key
 // (held 500 ms) for menu 0 and volume down for menu 1.
-class Keys : public ::testing::Test {
+class Keys : public PhoneTest {
  protected:
   virtual void WriteMenus() { WriteTestMenus(); }
   void SetUp() override {
     ClearSettings();
-    SetSetting(L"Enabled", 1);
-    SetSetting(L"Key", VK_F2);
-    SetSetting(L"Enabled2", 1);
-    SetSetting(L"Key2", VK_F7);
-    SetSetting(L"Delay", 500);
-    SetSetting(L"AutoRegister", 0);  // the Home screen keeps its own right soft key
+    ASSERT_TRUE(SetSetting(L"Enabled", 1));
+    ASSERT_TRUE(SetSetting(L"Key", VK_F2));
+    ASSERT_TRUE(SetSetting(L"Enabled2", 1));
+    ASSERT_TRUE(SetSetting(L"Key2", VK_F7));
+    ASSERT_TRUE(SetSetting(L"Delay", 500));
+    ASSERT_TRUE(SetSetting(L"AutoRegister", 0));  // the Home screen keeps its own right soft key
     WriteMenus();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(shell.StartProgram(L"P:\\\\Windows\\\\phoneshell.exe", L""));
     ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"Tray", L"Tray") != nullptr; }));
     ASSERT_TRUE(program.Start(L""));
@@ -77,9 +74,11 @@ class Keys : public ::testing::Test {
   }
   void TearDown() override {
     if (OpenPopup()) PressKey(VK_ESCAPE);
-    CloseMessaging();
+    EXPECT_TRUE(CloseMessaging());
     if (HWND window = FindEditor()) PostMessageW(window, WM_CLOSE, 0, 0);
-    program.WaitForExit(5000);
+    if (program.Running()) {
+      EXPECT_NE(STILL_ACTIVE, program.WaitForExit(5000));
+    }
     ClearSettings();
     ResetMenuFiles();
   }
@@ -109,7 +108,7 @@ TEST_F(Keys, HoldingTheRightSoftKeyShowsMenuZeroInTheBottomRightCorner) {
 TEST_F(Keys, ATapReachesTheHomeScreensOwnSoftKey) {
   PressKey(VK_F2, 60);
   ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 10000)) << "the Home screen's right soft key opens Messaging";
-  EXPECT_EQ(nullptr, OpenPopup());
+  EXPECT_FALSE(WaitUntil([] { return OpenPopup() != nullptr; }, kNothingHappensWithin)) << "a tap shows no menu";
 }
 
 TEST_F(Keys, DigitRunsTheChosenShortcut) {
@@ -125,8 +124,7 @@ TEST_F(Keys, HashClosesThePopupWithoutRunningAnything) {
   ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
   PressKey(VK_F9);
   EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
-  Sleep(500);
-  EXPECT_EQ(nullptr, Messaging());
+  EXPECT_FALSE(WaitUntil([] { return Messaging() != nullptr; }, kNothingHappensWithin)) << "# ran an entry";
 }
 
 TEST_F(Keys, VolumeDownShowsTheLeftMenuAtOnceInTheBottomLeftCorner) {
@@ -160,7 +158,7 @@ TEST_F(Keys, WithTheEditorInFrontATapOpensItsOwnSoftKeyMenu) {
   RECT popup;
   GetWindowRect(OpenPopup(), &popup);
   EXPECT_EQ(240, popup.right);
-  EXPECT_EQ(nullptr, Messaging());
+  EXPECT_FALSE(WaitUntil([] { return Messaging() != nullptr; }, kNothingHappensWithin)) << "the tap reached the Home screen";
 }
 
 namespace {
@@ -176,7 +174,7 @@ class BuiltinKeys : public Keys {
     right.Record(Record(0, u"Restart", u"|\x02"));
     right.EndList();
     right.EndList();
-    WriteMenuFile(L"default.menu", right.Bytes());
+    ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
   }
   int Backlight() {
     return static_cast<int>(SendMessageW(FindWindowW(L"Tray", L"Tray"), WM_APP + 0x3B0, 0, 0));
@@ -213,12 +211,7 @@ class SkinnedKeys : public Keys {
  protected:
   void WriteMenus() override {
     WriteTestMenus();
-    std::wstring const skin = ProgramFolder() + L"skins\\mono.cfg";
-    HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, L"software\\pdeck", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    RegSetValueExW(key, L"SkinName", 0, REG_SZ, reinterpret_cast<BYTE const*>(skin.c_str()),
-                   static_cast<DWORD>((skin.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
+    ASSERT_TRUE(SetTextSetting(L"SkinName", ProgramFolder() + L"skins\\mono.cfg"));
   }
 };
 
@@ -227,16 +220,18 @@ class SkinnedKeys : public Keys {
 TEST_F(SkinnedKeys, ThePopupIsDrawnWithItsSkinAndDigitsStillChoose) {
   HoldKey(VK_F2, 800);
   ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
-  Sleep(300);
   RECT popup;
   GetWindowRect(OpenPopup(), &popup);
-  // A strip at the right end of the second entry (not selected): the skin's black.
-  HDC screen = GetDC(nullptr);
-  int black = 0;
-  int const y = popup.bottom - 12;
-  for (int x = popup.right - 30; x < popup.right - 6; ++x) black += GetPixel(screen, x, y) == RGB(0, 0, 0);
-  ReleaseDC(nullptr, screen);
-  EXPECT_GE(black, 20) << "the entries' background is the skin's";
+  // A strip at the right end of the second entry (not selected): the skin's black, once drawn.
+  auto black = [&] {
+    HDC screen = GetDC(nullptr);
+    int count = 0;
+    int const y = popup.bottom - 12;
+    for (int x = popup.right - 30; x < popup.right - 6; ++x) count += GetPixel(screen, x, y) == RGB(0, 0, 0);
+    ReleaseDC(nullptr, screen);
+    return count;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return black() >= 20; }, 3000)) << "the entries' background is the skin's";
   PressKey('1');
   ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 10000));
   EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 555"));
@@ -248,8 +243,8 @@ namespace {
 class PagedKeys : public Keys {
  protected:
   void WriteMenus() override {
-    SetSetting(L"MultiRowsEnabled", 1);
-    SetSetting(L"RowsNum", 3);
+    ASSERT_TRUE(SetSetting(L"MultiRowsEnabled", 1));
+    ASSERT_TRUE(SetSetting(L"RowsNum", 3));
     menufile::MenuFileWriter right;
     right.Record(Record(1, u"Popdeck"));
     for (char16_t const* caption : {u"One", u"Two", u"Three", u"Four"})
@@ -257,16 +252,9 @@ class PagedKeys : public Keys {
     right.Record(Record(0, u"Five", u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"5\""));
     right.EndList();
     right.EndList();
-    WriteMenuFile(L"default.menu", right.Bytes());
+    ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
   }
 };
-
-int VisiblePopups() {
-  int count = 0;
-  for (HWND popup = nullptr; (popup = FindWindowExW(nullptr, popup, L"#32768", nullptr)) != nullptr;)
-    count += IsWindowVisible(popup) ? 1 : 0;
-  return count;
-}
 
 }  // namespace
 
@@ -275,7 +263,6 @@ TEST_F(PagedKeys, ZeroOpensTheNextPageAndItsDigitsChooseThere) {
   ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
   PressKey('0');
   ASSERT_TRUE(WaitUntil([] { return VisiblePopups() == 2; }, 3000)) << "More opens the second page";
-  Sleep(300);     // the page takes the keys once it is shown
   PressKey('3');  // the fifth entry, third on its page
   ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 10000));
   std::wstring const text = MessagingText();
@@ -291,12 +278,9 @@ TEST_F(BuiltinKeys, RestartStartsTheShellAgainWithoutTheProgram) {
     HWND home = FindWindowW(L"DesktopExplorerWindow", nullptr);
     return home && home != oldHome;
   }, 10000)) << "a new Home screen";
-  if (HWND tray = FindWindowW(L"Tray", L"Tray")) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(tray, &process);
-    if (HANDLE restarted = OpenProcess(PROCESS_TERMINATE, FALSE, process)) {
-      TerminateProcess(restarted, 0);
-      CloseHandle(restarted);
-    }
-  }
+  ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"Tray", L"Tray") != nullptr; }));
+  EXPECT_FALSE(WaitUntil([] { return FindEditor() != nullptr; }, kNothingHappensWithin))
+      << "the phone restarted with the program";
+  // The restarted shell is nobody's child here: end it as the phone's power would.
+  EndProgram(L"phoneshell.exe");
 }

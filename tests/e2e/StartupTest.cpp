@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Phone.h"
+#include "resources/resource.h"
 
 using phone::FindEditor;
 using phone::WaitUntil;
@@ -31,12 +32,14 @@ void ExpectEditorOnScreen(HWND editor) {
   EXPECT_EQ(barRect.top, editorRect.bottom);
 }
 
-class Startup : public ::testing::Test {
+class Startup : public phone::PhoneTest {
  protected:
   void TearDown() override {
     // Leave no copy behind for the next test.
     if (HWND editor = FindEditor()) PostMessageW(editor, WM_CLOSE, 0, 0);
-    first.WaitForExit(5000);
+    if (first.Running()) {
+      EXPECT_EQ(0u, first.WaitForExit(5000));
+    }
   }
   phone::Program first;
 };
@@ -56,7 +59,7 @@ TEST_F(Startup, MenuStartsNeverShowTheEditor) {
     ASSERT_TRUE(program.Start(option));
     HWND editor = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr; })) << option;
-    EXPECT_FALSE(WaitUntil([&] { return IsWindowVisible(editor) != FALSE; }, 800)) << option;
+    EXPECT_FALSE(WaitUntil([&] { return IsWindowVisible(editor) != FALSE; }, phone::kNothingHappensWithin)) << option;
     PostMessageW(editor, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, program.WaitForExit(5000)) << option;
   }
@@ -66,8 +69,8 @@ TEST_F(Startup, SecondStartHandsItsModeToTheRunningCopyAndEnds) {
   ASSERT_TRUE(first.Start(L"-startup"));
   HWND editor = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr; }));
-  Sleep(300);
-  EXPECT_FALSE(IsWindowVisible(editor)) << "a silent start keeps the editor hidden";
+  EXPECT_FALSE(WaitUntil([&] { return IsWindowVisible(editor) != FALSE; }, phone::kNothingHappensWithin))
+      << "a silent start keeps the editor hidden";
 
   phone::Program second;
   ASSERT_TRUE(second.Start(L""));
@@ -87,11 +90,7 @@ TEST_F(Startup, ExitFromTheFileMenuEndsTheProgramCleanly) {
   ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && IsWindowVisible(editor); }));
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
 
-  // Left soft key opens "File"; its last entry is "Exit".
-  phone::PressKey(VK_F1);
-  ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"#32768", nullptr) != nullptr; })) << "the File menu opens";
-  phone::PressKey(VK_UP);
-  phone::PressKey(VK_RETURN);
+  ASSERT_TRUE(phone::ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_EXIT));
   EXPECT_EQ(0u, first.WaitForExit(5000));
   EXPECT_EQ(nullptr, FindEditor());
 
