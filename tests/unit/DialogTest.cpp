@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -21,22 +22,51 @@ UINT const kTestDialog = 61001;
 UINT const kTestList = 61000;
 UINT const kEdit = 100;
 
-// Presses a key from another thread, once `window` is the foreground window.
-void PressWhenInFront(HWND window, std::vector<WORD> keys) {
-  std::thread([window, keys] {
-    for (int i = 0; i < 200 && GetForegroundWindow() != window; ++i) Sleep(10);
-    for (WORD vk : keys) {
-      INPUT input = {};
-      input.type = INPUT_KEYBOARD;
-      input.ki.wVk = vk;
-      SendInput(1, &input, sizeof(input));
-      Sleep(30);
-      input.ki.dwFlags = KEYEVENTF_KEYUP;
-      SendInput(1, &input, sizeof(input));
-      Sleep(60);
+// Presses keys from another thread once `window` is in front. A dialog that is not in front
+// within 5 s, or still open 10 s after the keys, is sent Cancel: a test that cannot reach its
+// state fails on the dialog's result instead of hanging.
+class KeyPresser {
+ public:
+  KeyPresser() = default;
+  KeyPresser(KeyPresser const&) = delete;
+  KeyPresser& operator=(KeyPresser const&) = delete;
+  ~KeyPresser() { Join(); }
+
+  void Start(HWND window, std::vector<WORD> keys) {
+    thread_ = std::thread([this, window, keys] { Run(window, keys); });
+  }
+  // Waits for the keys; after it, `cancelled` tells whether the dialog had to be cancelled.
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  bool cancelled = false;
+
+ private:
+  static bool Within(DWORD milliseconds, std::function<bool()> const& condition) {
+    for (DWORD start = GetTickCount(); !condition(); Sleep(10))
+      if (GetTickCount() - start > milliseconds) return false;
+    return true;
+  }
+  void Run(HWND window, std::vector<WORD> const& keys) {
+    if (Within(5000, [&] { return GetForegroundWindow() == window; })) {
+      for (WORD vk : keys) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        SendInput(1, &input, sizeof(input));
+        Sleep(30);
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(1, &input, sizeof(input));
+        Sleep(60);
+      }
     }
-  }).detach();
-}
+    if (Within(10000, [&] { return !IsWindow(window); })) return;
+    cancelled = true;
+    PostMessageW(window, WM_COMMAND, IDM_CANCEL, 0);
+  }
+
+  std::thread thread_;
+};
 
 template <UINT MenuBar>
 class Probe : public ModalDialog<Probe<MenuBar>> {
@@ -114,23 +144,30 @@ TEST_F(Dialogs, SoftKeysCloseWithOkAndCancel) {
   } const cases[] = {{VK_F1, 1, IDM_OK}, {VK_F2, 2, IDM_CANCEL}};
   for (Case const& c : cases) {
     OkCancelProbe probe;
-    probe.onInit = [&](OkCancelProbe& p) { PressWhenInFront(p.Window(), {c.key}); };
+    KeyPresser keys;
+    probe.onInit = [&](OkCancelProbe& p) { keys.Start(p.Window(), {c.key}); };
     EXPECT_EQ(c.result, probe.DoModal(owner));
+    keys.Join();
+    EXPECT_FALSE(keys.cancelled);
     EXPECT_EQ(std::vector<UINT>{c.command}, probe.commands);
   }
 }
 
 TEST_F(Dialogs, DropDownSoftKeyOpensItsMenuForTheDialogAndSendsTheChoice) {
   EditorBarProbe probe;
+  KeyPresser keys;
   // Left soft key: "File"; Up from nothing selects its last entry, "Exit".
-  probe.onInit = [&](EditorBarProbe& p) { PressWhenInFront(p.Window(), {VK_F1, VK_UP, VK_RETURN}); };
+  probe.onInit = [&](EditorBarProbe& p) { keys.Start(p.Window(), {VK_F1, VK_UP, VK_RETURN}); };
   EXPECT_EQ(1, probe.DoModal(owner));
+  keys.Join();
+  EXPECT_FALSE(keys.cancelled);
   EXPECT_EQ(1, probe.menuPopups);
   EXPECT_EQ(std::vector<UINT>{IDM_EXIT}, probe.commands);
 }
 
 TEST_F(Dialogs, BackKeyArrivesAsAHotKeyForPressAndReleaseAndErasesOneCharacter) {
   OkCancelProbe probe;
+  KeyPresser keys;
   // After initialisation, when the dialog manager has given the edit its focus.
   probe.onInit = [&](OkCancelProbe& p) { PostMessageW(p.Window(), WM_APP, 0, 0); };
   probe.onApp = [&](OkCancelProbe& p) {
@@ -138,9 +175,11 @@ TEST_F(Dialogs, BackKeyArrivesAsAHotKeyForPressAndReleaseAndErasesOneCharacter) 
     SetWindowTextW(edit, L"12345");
     SetFocus(edit);
     SendMessageW(edit, EM_SETSEL, 5, 5);
-    PressWhenInFront(p.Window(), {VK_ESCAPE});
+    keys.Start(p.Window(), {VK_ESCAPE});
   };
   EXPECT_EQ(3, probe.DoModal(owner)) << "Back must not cancel the dialog";
+  keys.Join();
+  EXPECT_FALSE(keys.cancelled);
   ASSERT_EQ(2u, probe.hotKeys.size());
   EXPECT_EQ(MAKELPARAM(0, VK_ESCAPE), probe.hotKeys[0]);
   EXPECT_EQ(MAKELPARAM(0x1000, VK_ESCAPE), probe.hotKeys[1]);
@@ -206,27 +245,36 @@ TEST(Text, BarsSplitAStringIntoSeveralAndMissingStringsAreEmpty) {
 }
 
 TEST(Text, ShowMessageWithoutTitleNumberHasAnEmptyTitle) {
+  // The box is read and answered from another thread, which keeps answering until the box has
+  // gone: ShowMessage returns either way, and a box that never shows fails the test.
   std::wstring title = L"unset", text;
+  bool seen = false;
+  std::atomic<bool> done{false};
+  DWORD const thread = GetCurrentThreadId();
   std::thread closer([&] {
-    HWND box = nullptr;
-    for (int i = 0; i < 300 && !box; ++i) {
+    while (!done) {
       Sleep(10);
-      box = FindWindowW(L"#32770", nullptr);
+      HWND box = FindWindowW(L"#32770", nullptr);
+      if (!box || GetWindowThreadProcessId(box, nullptr) != thread) continue;
+      if (!seen) {
+        seen = true;
+        wchar_t buffer[64] = {};
+        GetWindowTextW(box, buffer, 64);
+        title = buffer;
+        HWND label = FindWindowExW(box, nullptr, L"Static", nullptr);
+        while (label && GetWindowTextLengthW(label) == 0) label = FindWindowExW(box, label, L"Static", nullptr);
+        if (label) {
+          GetWindowTextW(label, buffer, 64);
+          text = buffer;
+        }
+      }
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
     }
-    if (!box) return;
-    wchar_t buffer[64] = {};
-    GetWindowTextW(box, buffer, 64);
-    title = buffer;
-    HWND label = FindWindowExW(box, nullptr, L"Static", nullptr);
-    while (label && GetWindowTextLengthW(label) == 0) label = FindWindowExW(box, label, L"Static", nullptr);
-    if (label) {
-      GetWindowTextW(label, buffer, 64);
-      text = buffer;
-    }
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
   EXPECT_EQ(IDOK, ShowMessage(nullptr, IDS_LEFT_MENU, 0));
+  done = true;
   closer.join();
+  ASSERT_TRUE(seen) << "no message box";
   EXPECT_EQ(L"", title);
   EXPECT_EQ(L"Left Menu", text);
 }

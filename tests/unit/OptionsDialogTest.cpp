@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <thread>
 
 #include "TestWindows.h"
@@ -18,34 +19,54 @@ struct Fields {
   wchar_t const* key;
 };
 
-// Fills the fields, presses OK, and tells whether the dialog closed (answering a warning).
-bool Accepts(Settings& settings, Fields const& fields, bool* warned) {
+// Fills the fields, presses OK, and tells whether the dialog accepted them, answering any
+// warning. OK is sent, not posted, so that the dialog has handled it when the send returns:
+// a dialog still on the screen then has refused the fields and is cancelled.
+struct Outcome {
+  bool driven = false;  // the fields were filled and OK pressed
+  bool accepted = false;
+  bool warned = false;
+};
+
+Outcome Accepts(Settings& settings, Fields const& fields) {
   HWND owner = testing_windows::CreateOwner();
-  *warned = false;
+  Outcome outcome;
+  std::atomic<bool> ended{false};
   std::thread driver([&] {
     HWND dialog = nullptr;
     // Visible: initialised, so the fields set here are not filled again.
-    for (int i = 0; i < 300 && !((dialog = FindWindowW(nullptr, L"Option")) && IsWindowVisible(dialog)); ++i) Sleep(10);
-    if (!dialog) return;
+    for (DWORD start = GetTickCount(); !ended && GetTickCount() - start < 10000; Sleep(10))
+      if ((dialog = FindWindowW(nullptr, L"Option")) != nullptr && IsWindowVisible(dialog)) break;
+    if (!dialog || !IsWindowVisible(dialog)) {
+      if (dialog) PostMessageW(dialog, WM_COMMAND, 40033, 0);
+      return;
+    }
     SetDlgItemTextW(dialog, 1024, fields.delay);
     SetDlgItemTextW(dialog, 1037, fields.rows);
     SendMessageW(GetDlgItem(dialog, 1021), BM_SETCHECK, fields.hotkey ? BST_CHECKED : BST_UNCHECKED, 0);
     SetDlgItemTextW(dialog, 1022, fields.key);
-    PostMessageW(dialog, WM_COMMAND, 40032, 0);
-    for (int i = 0; i < 30 && IsWindow(dialog); ++i) {
-      Sleep(10);
-      if (HWND box = FindWindowW(L"#32770", L"Warning")) {
-        *warned = true;
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    std::atomic<bool> handled{false};
+    std::thread answerer([&] {
+      for (; !handled; Sleep(10)) {
+        if (HWND box = FindWindowW(L"#32770", L"Warning")) {
+          outcome.warned = true;
+          PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
       }
-    }
-    if (IsWindow(dialog)) PostMessageW(dialog, WM_COMMAND, 40033, 0);
+    });
+    DWORD_PTR result = 0;
+    outcome.driven = SendMessageTimeoutW(dialog, WM_COMMAND, 40032, 0, SMTO_NORMAL, 10000, &result) != 0;
+    handled = true;
+    answerer.join();
+    if (IsWindow(dialog) && IsWindowVisible(dialog)) PostMessageW(dialog, WM_COMMAND, 40033, 0);
   });
   OptionsDialog options(settings);
   INT_PTR const result = options.DoModal(owner);
+  ended = true;
   driver.join();
   DestroyWindow(owner);
-  return result == 1;
+  outcome.accepted = result == 1;
+  return outcome;
 }
 
 }  // namespace
@@ -64,13 +85,14 @@ TEST(OptionsDialog, OkChecksTheDelayTheRowsAndAnEmptyHotkey) {
   };
   for (auto const& c : cases) {
     Settings settings(nullptr);
-    bool warned = false;
-    EXPECT_EQ(c.accepted, Accepts(settings, c.fields, &warned)) << c.fields.delay << " / " << c.fields.rows;
-    EXPECT_EQ(c.warned, warned) << c.fields.delay << " / " << c.fields.rows;
+    Outcome const outcome = Accepts(settings, c.fields);
+    ASSERT_TRUE(outcome.driven) << c.fields.delay << " / " << c.fields.rows;
+    EXPECT_EQ(c.accepted, outcome.accepted) << c.fields.delay << " / " << c.fields.rows;
+    EXPECT_EQ(c.warned, outcome.warned) << c.fields.delay << " / " << c.fields.rows;
   }
   Settings settings(nullptr);
-  bool warned = false;
-  ASSERT_TRUE(Accepts(settings, {L"700", L"12", true, L"118"}, &warned));
+  Outcome const outcome = Accepts(settings, {L"700", L"12", true, L"118"});
+  ASSERT_TRUE(outcome.driven && outcome.accepted);
   EXPECT_EQ(700, settings.Delay);
   EXPECT_EQ(12, settings.RowsNum);
   EXPECT_EQ(118, settings.Key);

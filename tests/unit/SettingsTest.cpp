@@ -98,14 +98,20 @@ TEST_F(SettingsRegistry, MissingAndOutOfRangeValuesTakeTheirFallbacks) {
 }
 
 TEST_F(SettingsRegistry, SaveWritesEveryValueAndLoadsBackTheSame) {
+  // Every value set apart from its default and from the others.
+  struct Number {
+    int Settings::*field;
+    int value;
+  } const numbers[] = {
+      {&Settings::Enabled, 1},           {&Settings::Enabled2, 1},     {&Settings::OwnerDrawEnabled, 0},
+      {&Settings::OwnerDrawEnabled2, 0}, {&Settings::Key, VK_F2},      {&Settings::Key2, VK_F7},
+      {&Settings::Delay, 700},           {&Settings::AutoRegister, 0}, {&Settings::MultiRowsEnabled, 1},
+      {&Settings::UsingLeftKey, 2},      {&Settings::RowsNum, 12},
+  };
   Settings saved(nullptr);
-  saved.Enabled2 = 1;
-  saved.Key2 = VK_F7;
-  saved.Delay = 700;
-  saved.RowsNum = 12;
-  saved.MultiRowsEnabled = 1;
-  saved.UsingLeftKey = 2;
+  for (auto const& number : numbers) saved.*number.field = number.value;
   saved.SkinName = L"\\Program Files\\Popdeck\\skins\\blue.cfg";
+  saved.SkinName2 = L"\\Program Files\\Popdeck\\skins\\mono.cfg";
   ASSERT_TRUE(saved.Save());
   HKEY key = nullptr;
   ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key));
@@ -116,12 +122,8 @@ TEST_F(SettingsRegistry, SaveWritesEveryValueAndLoadsBackTheSame) {
 
   Settings loaded(nullptr);
   ASSERT_TRUE(loaded.Load());
-  EXPECT_EQ(1, loaded.Enabled2);
-  EXPECT_EQ(VK_F7, loaded.Key2);
-  EXPECT_EQ(700, loaded.Delay);
-  EXPECT_EQ(12, loaded.RowsNum);
-  EXPECT_EQ(1, loaded.MultiRowsEnabled);
-  EXPECT_EQ(2, loaded.UsingLeftKey);
+  for (auto const& number : numbers)
+    EXPECT_EQ(number.value, loaded.*number.field) << "value " << (&number - numbers);
   EXPECT_EQ(saved.SkinName, loaded.SkinName);
-  EXPECT_TRUE(loaded.SkinName2.empty());
+  EXPECT_EQ(saved.SkinName2, loaded.SkinName2);
 }
