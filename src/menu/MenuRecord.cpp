@@ -73,6 +73,8 @@ std::u16string TextView::ToString() const {
 
 bool ParseRecordView(std::uint8_t const* body, std::size_t size, RecordView& record) {
   if (size < 4) return false;
+  record.body = body;
+  record.size = size;
   record.kind = Get32(body);
   std::size_t const units = size / 2;
   std::size_t position = 2;  // the caption starts after the 4-byte kind

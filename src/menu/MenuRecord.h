@@ -51,6 +51,8 @@ struct TextView {
 };
 
 struct RecordView {
+  std::uint8_t const* body = nullptr;  // the record's bytes after its length field
+  std::size_t size = 0;
   std::uint32_t kind = 0;
   TextView caption;
   TextView target;
@@ -123,6 +125,8 @@ class MenuFileWriter {
       Put(out, char16_t{0});
     }
   }
+  // Appends a whole record's bytes as they are, its length field included.
+  void Raw(std::vector<std::uint8_t> const& record) { bytes_.insert(bytes_.end(), record.begin(), record.end()); }
   // Ends a popup's child list, or the file.
   void EndList();
   void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }

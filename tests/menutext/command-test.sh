@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The menutext command on real files: a refused text writes nothing, a good one replaces the
+# file whole, a damaged file is printed up to the damage with a warning and status 1.
+set -euo pipefail
+menutext=${1:?the menutext program}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+printf 'popup Popdeck\n  shortcut Notes | \\Windows\\notes.exe\n' > good.txt
+"$menutext" from-text good.txt my.menu || fail "a good text is refused"
+cp my.menu before.menu
+
+# A refused text: status 1, its line named, the file left as it was and nothing beside it.
+printf 'popup Popdeck\n  shortcut Notes | \\Windows\\50%%.exe\n' > bad.txt
+status=0
+"$menutext" from-text bad.txt my.menu 2> error.txt || status=$?
+[ "$status" -eq 1 ] || fail "a refused text ends with status $status"
+grep -q "bad.txt: line 2: a target cannot hold '%'" error.txt || fail "the error does not name the line: $(cat error.txt)"
+cmp -s my.menu before.menu || fail "a refused text changed the file"
+[ "$(ls)" = "$(printf 'bad.txt\nbefore.menu\nerror.txt\ngood.txt\nmy.menu')" ] || fail "files left behind: $(ls)"
+
+# Standard input and output, and the file back as the same text.
+"$menutext" to-text my.menu > back.txt
+cmp -s back.txt good.txt || fail "the text does not come back"
+"$menutext" from-text - - < good.txt | cmp -s - before.menu || fail "- for input and output"
+
+# A replaced file: the new menu, no temporary file left.
+printf 'popup Popdeck\n  separator\n' | "$menutext" from-text - my.menu
+[ "$("$menutext" to-text my.menu)" = "$(printf 'popup Popdeck\n  separator')" ] || fail "the file was not replaced"
+[ ! -e my.menu.new ] || fail "the temporary file stayed"
+
+# A damaged file: what is sound, a warning, status 1.
+head -c 30 before.menu > cut.menu
+status=0
+"$menutext" to-text cut.menu > cut.txt 2> warning.txt || status=$?
+[ "$status" -eq 1 ] || fail "a damaged file ends with status $status"
+[ "$(cat cut.txt)" = "popup Popdeck" ] || fail "the sound part is not printed: $(cat cut.txt)"
+grep -q "cut.menu is damaged" warning.txt || fail "no warning for a damaged file"
+echo "menutext command: passed"
