@@ -1,5 +1,6 @@
 // The phone's shortcut files and opening files through the shell.
 #include "device/Device.h"
+#include "device/ShortcutText.h"
 
 #include <shellapi.h>
 #include <stdlib.h>
@@ -42,9 +43,9 @@ bool IsShortcutPath(wchar_t const* path) {
 bool CreateShortcut(wchar_t const* path, wchar_t const* commandLine) {
   int const bytes = WideCharToMultiByte(CP_UTF8, 0, commandLine, -1, nullptr, 0, nullptr, nullptr);
   if (bytes <= 0) return false;
-  std::string text(static_cast<size_t>(bytes - 1), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, commandLine, -1, text.data(), bytes, nullptr, nullptr);
-  text = std::to_string(text.size()) + "#" + text;
+  std::string line(static_cast<size_t>(bytes - 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, commandLine, -1, line.data(), bytes, nullptr, nullptr);
+  std::string const text = ShortcutText(line);
   HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
@@ -60,14 +61,9 @@ bool ReadShortcut(wchar_t const* path, wchar_t* commandLine, int capacity) {
   DWORD got = 0;
   ReadFile(file, buffer, sizeof(buffer) - 1, &got, nullptr);
   CloseHandle(file);
-  std::string text(buffer, got);
-  size_t const hash = text.find('#');
-  if (hash == std::string::npos || hash == 0 || text.find_first_not_of("0123456789") != hash) return false;
-  std::string line = text.substr(hash + 1);
-  size_t const length = static_cast<size_t>(atoi(text.c_str()));
-  if (length < line.size()) line.resize(length);
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-  int const written = MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, commandLine, capacity);
+  std::optional<std::string> const line = ParseShortcutText(std::string_view(buffer, got));
+  if (!line) return false;
+  int const written = MultiByteToWideChar(CP_UTF8, 0, line->c_str(), -1, commandLine, capacity);
   return written > 0;
 }
 

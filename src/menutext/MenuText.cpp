@@ -90,7 +90,11 @@ TextResult MenuFileToText(std::uint8_t const* data, std::size_t size) {
   struct Printer : menufile::MenuFileVisitor {
     std::string text;
     std::vector<int> depths;  // of each record so far, by index
+    std::size_t recordBytes = 0;
+    std::size_t lists = 1;    // the lists opened: the top level and each popup's
     void Record(int parent, menufile::RecordView const& view) override {
+      recordBytes += view.size + 4;
+      lists += view.kind == menufile::kKindPopup ? 1 : 0;
       int const depth = parent < 0 ? 0 : depths[static_cast<std::size_t>(parent)] + 1;
       depths.push_back(depth);
       text.append(2 * static_cast<std::size_t>(depth), ' ');
@@ -100,6 +104,9 @@ TextResult MenuFileToText(std::uint8_t const* data, std::size_t size) {
   } printer;
   TextResult result;
   result.damaged = menufile::ScanMenuFile(data, size, printer);
+  // A file may stop after any whole record: the lists still open then are said at the end.
+  std::size_t const ended = (size - printer.recordBytes) / 4;
+  if (!result.damaged && ended < printer.lists) printer.text += "cut " + std::to_string(printer.lists - ended) + "\n";
   result.text = std::move(printer.text);
   return result;
 }

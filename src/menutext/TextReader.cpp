@@ -1,4 +1,5 @@
 // From text to a menu file: one line at a time, the open popups on a stack.
+#include <algorithm>
 #include <optional>
 
 #include "menu/MenuRecord.h"
@@ -140,6 +141,7 @@ FileResult TextToMenuFile(std::string_view text) {
   };
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::size_t number = 0;
+  std::size_t leftOpen = 0;  // from a "cut N" line: the lists the file stops in
   while (!text.empty()) {
     ++number;
     std::size_t const end = text.find('\n');
@@ -152,6 +154,20 @@ FileResult TextToMenuFile(std::string_view text) {
     if (indent == line.size() || line[indent] == '#') continue;  // blank or a comment
     if (line[indent] == '\t') return fail(number, "indentation is made of spaces, two for each level");
     if (indent % 2 != 0) return fail(number, "indentation is two spaces for each level");
+    if (leftOpen > 0) return fail(number, "\"cut\" ends the text: nothing comes after it");
+    if (line.substr(indent, 4) == "cut ") {
+      std::size_t const open = 1 + static_cast<std::size_t>(std::count(path.begin(), path.end(), true));
+      std::string_view const count = line.substr(indent + 4);
+      bool digits = !count.empty();
+      for (char digit : count) {
+        if (digit < '0' || digit > '9' || leftOpen > open) digits = false;
+        if (!digits) break;
+        leftOpen = leftOpen * 10 + static_cast<std::size_t>(digit - '0');
+      }
+      if (indent != 0 || !digits || leftOpen == 0 || leftOpen > open)
+        return fail(number, "\"cut N\" stands unindented, N from 1 to the " + std::to_string(open) + " lists still open");
+      continue;
+    }
     std::size_t const depth = indent / 2;
     if (depth > path.size()) return fail(number, "expected at most " + std::to_string(2 * path.size()) + " spaces of indentation");
     if (depth > 0 && depth == path.size() && !path.back())
@@ -165,9 +181,9 @@ FileResult TextToMenuFile(std::string_view text) {
     else writer.Raw(read.raw);
     path.push_back(read.record.kind == menufile::kKindPopup);
   }
-  for (; !path.empty(); path.pop_back())
-    if (path.back()) writer.EndList();
-  writer.EndList();
+  // Every list ends, the popups' innermost first, then the top level's; a cut file stops early.
+  std::size_t toEnd = 1 + static_cast<std::size_t>(std::count(path.begin(), path.end(), true)) - leftOpen;
+  for (; toEnd > 0; --toEnd) writer.EndList();
   result.bytes = writer.Bytes();
   return result;
 }

@@ -96,6 +96,13 @@ std::vector<std::uint8_t> PaddedRecord() {
   return writer.Bytes();
 }
 
+// A file that stops after a whole record, before the ends of its lists: the program reads it.
+std::vector<std::uint8_t> StoppedEarly() {
+  std::vector<std::uint8_t> bytes = EveryKind();
+  bytes.resize(bytes.size() - 8);  // the ends of the Tools popup's list and of the root's
+  return bytes;
+}
+
 }  // namespace
 
 TEST(MenuText, EverySoundFileComesBackByteForByte) {
@@ -107,6 +114,7 @@ TEST(MenuText, EverySoundFileComesBackByteForByte) {
       {"every kind", EveryKind()},                {"awkward texts", AwkwardTexts()},
       {"long records", LongRecords()},            {"deep popups", DeepPopups(2000)},
       {"padded record", PaddedRecord()},          {"no entries", {0, 0, 0, 0}},
+      {"empty file", {}},                         {"stopped early", StoppedEarly()},
   };
   for (auto const& c : cases) {
     std::string const text = TextOf(c.bytes);
@@ -138,6 +146,9 @@ TEST(MenuText, LinesReadAsAPersonWritesThem) {
   EXPECT_NE(std::string::npos, awkward.find("shortcut a^uD800b^uDC00 | \\x\n"));
   EXPECT_EQ(0u, TextOf(LongRecords()).find("popup Long\n  shortcut ccc")) << "the editor's longest texts as a line";
   EXPECT_NE(std::string::npos, TextOf(LongRecords()).find("\n  raw 0000000063006300")) << "a longer caption as bytes";
+  EXPECT_EQ("cut 1\n", TextOf({})) << "an empty file stops in the top-level list";
+  std::string const stopped = TextOf(StoppedEarly());
+  EXPECT_EQ("    shortcut Notes | \\Windows\\notes.exe\ncut 2\n", stopped.substr(stopped.size() - 46));
 }
 
 TEST(MenuText, HandWrittenTextTakesItsNormalForm) {
@@ -186,6 +197,10 @@ TEST(MenuText, TextsTheProgramWouldRefuseAreRefusedWithTheirLine) {
       {"raw 0000000041\n", "line 1: a raw record is an even number of bytes"},
       {"raw 00000000zz00000000000000\n", "line 1: a raw record is written in hexadecimal"},
       {"raw 000000004100410041004100\n", "line 1: the raw record's texts do not end inside it"},
+      {"popup A\ncut 1\nshortcut B\n", "line 3: \"cut\" ends the text"},
+      {"popup A\ncut 3\n", "line 2: \"cut N\" stands unindented, N from 1 to the 2 lists"},
+      {"popup A\ncut 0\n", "line 2: \"cut N\""},
+      {"popup A\n  cut 1\n", "line 2: \"cut N\""},
   };
   for (auto const& c : cases) {
     menutext::FileResult const result = menutext::TextToMenuFile(c.text);
