@@ -99,7 +99,7 @@ void DeleteAllWithConfirmation() {
 void InsertNewSms() {
   MenuEngine& engine = Engine();
   HTREEITEM selection = engine.Selection();
-  if (!selection) return;
+  if (!selection || !RoomToInsert(engine, selection)) return;
   wchar_t number[MAX_PATH] = {};
   TextInputDialog prompt(number, MAX_PATH, IDS_SMS_NUMBER, true);
   if (prompt.DoModal(Editor()) != 1) return;

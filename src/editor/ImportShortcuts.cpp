@@ -40,7 +40,9 @@ HTREEITEM InsertFirst(MenuEngine& engine, HTREEITEM parent, MenuItem* item, int 
 void ImportFolder(MenuEngine& engine, wchar_t const* folder, HTREEITEM parent) {
   wchar_t const* const extensions[] = {L"lnk", L"exe", L"btr"};
   DirListing listing(folder, extensions, 3, false);
-  for (int i = 0; i < listing.Folders().Count(); ++i) {
+  // Folders deeper than a menu can nest are left out; their files are not reached.
+  bool const roomForPopups = FitsTheNesting(engine, parent, 1);
+  for (int i = 0; roomForPopups && i < listing.Folders().Count(); ++i) {
     auto const* name = static_cast<wchar_t const*>(listing.Folders().At(i));
     HTREEITEM popup = InsertFirst(engine, parent, new MenuItem(name, L"", L"", kPopup), kIconFolder);
     std::wstring const inner = std::wstring(folder) + name + L"\\";
@@ -60,6 +62,7 @@ void ImportShortcuts(MenuEngine& engine) {
   HTREEITEM selection = engine.Selection();
   MenuItem const* item = engine.ItemOf(selection);
   if (!selection || !(engine.IsRoot(selection) || (item && item->kind == kPopup))) return;
+  if (!RoomToInsert(engine, selection)) return;
   wchar_t startMenu[MAX_PATH] = {};
   device::GetSpecialFolderPath(nullptr, startMenu, device::kFolderStartMenu, false);
   wchar_t result[MAX_PATH] = {};

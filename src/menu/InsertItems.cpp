@@ -25,6 +25,7 @@ void SetTreeItem(HWND tree, HTREEITEM item, wchar_t const* text, int icon) {
 
 // A new item from the settings dialog, or nothing after Cancel.
 HTREEITEM InsertWithDialog(MenuEngine& engine, HTREEITEM anchor, int kind) {
+  if (!RoomToInsert(engine, anchor)) return nullptr;
   ItemSettingsDialog dialog(L"", L"", L"", kind, false);
   if (dialog.DoModal(engine.Owner()) != 1) return nullptr;
   return InsertItem(engine, anchor, dialog.Caption(), dialog.Target(), dialog.Parameters(), dialog.Kind(), -1);
@@ -45,6 +46,7 @@ static HTREEITEM PlaceItem(MenuEngine& engine, HTREEITEM anchor, wchar_t const* 
   bool const topLevel = anchor == TVI_ROOT;
   MenuItem* anchorItem = topLevel ? nullptr : engine.ItemOf(anchor);
   bool const asChild = topLevel || engine.IsRoot(anchor) || (anchorItem && anchorItem->kind == kPopup);
+  if (!FitsTheNesting(engine, anchor, 0)) return nullptr;
 
   auto* item = new MenuItem(caption, target, parameters, kind);
   if (kind == kSeparator) icon = kIconSeparator;
@@ -78,6 +80,7 @@ static HTREEITEM PlaceItem(MenuEngine& engine, HTREEITEM anchor, wchar_t const* 
 
 HTREEITEM InsertItem(MenuEngine& engine, HTREEITEM anchor, wchar_t const* caption, wchar_t const* target,
                      wchar_t const* parameters, int kind, int icon) {
+  if (!RoomToInsert(engine, anchor)) return nullptr;
   HTREEITEM inserted = PlaceItem(engine, anchor, caption, target, parameters, kind, icon);
   if (inserted && anchor != TVI_ROOT) {
     SendMessageW(engine.TreeView(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(anchor));

@@ -30,6 +30,14 @@ void DeleteSelected(MenuEngine& engine);
 // Clears a whole menu down to a new empty root.
 void DeleteMenu(MenuEngine& engine, int menu);
 
+// Whether an item that InsertItem places at `anchor`, with `height` levels of entries below it,
+// stays within the nesting a menu file holds (menufile::kDeepestNesting).
+bool FitsTheNesting(MenuEngine const& engine, HTREEITEM anchor, int height);
+// The same; when it does not fit, the user is told.
+bool RoomToInsert(MenuEngine const& engine, HTREEITEM anchor, int height = 0);
+// The levels of entries below an item: 0 for an item without children.
+int LevelsBelow(MenuEngine const& engine, HTREEITEM item);
+
 void CutSelected(MenuEngine& engine);
 bool CanPasteOn(MenuEngine const& engine, HTREEITEM target);
 void PasteOnSelected(MenuEngine& engine);

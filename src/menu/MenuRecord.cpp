@@ -125,6 +125,7 @@ bool ScanMenuFile(std::uint8_t const* data, std::size_t size, MenuFileVisitor& v
       return true;
     RecordView record;
     if (!ParseRecordView(data + position, length - 4, record)) return true;
+    if (openPopups.size() > kDeepestNesting) return true;
     position += length - 4;
     visitor.Record(parent, record);
     int const index = count++;

@@ -27,6 +27,10 @@ std::size_t const kLongRecordCapacity = 4096;
 
 std::uint32_t const kKindPopup = 1;
 
+// A record has at most this many popups above it (a top-level record has none). A deeper
+// record is damage, and the editor makes nothing deeper: every walk over a menu stays shallow.
+std::size_t const kDeepestNesting = 32;
+
 struct MenuRecord {
   std::uint32_t kind = 0;
   std::u16string caption;

@@ -55,6 +55,7 @@ bool CanPasteOn(MenuEngine const& engine, HTREEITEM target) {
 void PasteOnSelected(MenuEngine& engine) {
   HTREEITEM selection = engine.Selection();
   if (!CanPasteOn(engine, selection)) return;
+  if (!RoomToInsert(engine, selection, LevelsBelow(engine, engine.pendingCut))) return;
   int const targetMenu = engine.MenuIndexOf(selection);
   int const sourceMenu = engine.MenuIndexOf(engine.pendingCut);
   MenuItem const* target = engine.ItemOf(selection);

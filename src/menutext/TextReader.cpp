@@ -172,6 +172,8 @@ FileResult TextToMenuFile(std::string_view text) {
     if (depth > path.size()) return fail(number, "expected at most " + std::to_string(2 * path.size()) + " spaces of indentation");
     if (depth > 0 && depth == path.size() && !path.back())
       return fail(number, "only a popup has entries indented under it");
+    if (depth > menufile::kDeepestNesting)
+      return fail(number, "popups nest at most " + std::to_string(menufile::kDeepestNesting) + " deep");
 
     LineRecord const read = ReadRecord(line.substr(indent));
     if (!read.error.empty()) return fail(number, read.error);

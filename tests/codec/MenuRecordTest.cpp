@@ -199,3 +199,25 @@ TEST(MenuFile, EveryTruncationReadsAPrefixOfTheTree) {
     }
   }
 }
+
+TEST(MenuFile, RecordsNestedDeeperThanTheLimitAreDamage) {
+  // The file of the report: popups of a one-letter caption nested 20,000 deep, then the ends.
+  auto nested = [](std::size_t depth) {
+    MenuFileWriter writer;
+    for (std::size_t i = 0; i < depth; ++i) writer.Record(Item(1, u"p"));
+    for (std::size_t i = 0; i <= depth; ++i) writer.EndList();
+    return writer.Bytes();
+  };
+  Bytes const deepest = nested(kDeepestNesting + 1);  // the last popup has kDeepestNesting above it
+  MenuFileContents const fits = ParseMenuFile(deepest.data(), deepest.size());
+  EXPECT_FALSE(fits.damaged);
+  EXPECT_EQ(kDeepestNesting + 1, fits.nodes.size());
+
+  for (std::size_t depth : {kDeepestNesting + 2, std::size_t{20000}}) {
+    Bytes const deep = nested(depth);
+    MenuFileContents const read = ParseMenuFile(deep.data(), deep.size());
+    EXPECT_TRUE(read.damaged) << depth;
+    ASSERT_EQ(kDeepestNesting + 1, read.nodes.size()) << "the levels that fit are kept";
+    EXPECT_EQ(static_cast<int>(kDeepestNesting) - 1, read.nodes.back().parent);
+  }
+}

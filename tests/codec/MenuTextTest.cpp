@@ -82,6 +82,13 @@ std::vector<std::uint8_t> DeepPopups(int depth) {
   return writer.Bytes();
 }
 
+// Popups `depth` deep as text, with an entry at the bottom.
+std::string DeepText(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += std::string(2 * i, ' ') + "popup Level\n";
+  return text + std::string(2 * depth, ' ') + "shortcut Bottom | \\x\n";
+}
+
 // A record with bytes after its texts, which the program reads and the editor never writes.
 std::vector<std::uint8_t> PaddedRecord() {
   MenuFileWriter writer;
@@ -112,7 +119,7 @@ TEST(MenuText, EverySoundFileComesBackByteForByte) {
   } const cases[] = {
       {"right default", DefaultMenu(u"Popdeck")}, {"left default", DefaultMenu(u"Left Menu")},
       {"every kind", EveryKind()},                {"awkward texts", AwkwardTexts()},
-      {"long records", LongRecords()},            {"deep popups", DeepPopups(2000)},
+      {"long records", LongRecords()},            {"deepest popups", DeepPopups(32)},
       {"padded record", PaddedRecord()},          {"no entries", {0, 0, 0, 0}},
       {"empty file", {}},                         {"stopped early", StoppedEarly()},
   };
@@ -198,6 +205,7 @@ TEST(MenuText, TextsTheProgramWouldRefuseAreRefusedWithTheirLine) {
       {"raw 00000000zz00000000000000\n", "line 1: a raw record is written in hexadecimal"},
       {"raw 000000004100410041004100\n", "line 1: the raw record's texts do not end inside it"},
       {"popup A\ncut 1\nshortcut B\n", "line 3: \"cut\" ends the text"},
+      {DeepText(33), "line 34: popups nest at most 32 deep"},
       {"popup A\ncut 3\n", "line 2: \"cut N\" stands unindented, N from 1 to the 2 lists"},
       {"popup A\ncut 0\n", "line 2: \"cut N\""},
       {"popup A\n  cut 1\n", "line 2: \"cut N\""},

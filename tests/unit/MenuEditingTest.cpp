@@ -329,3 +329,29 @@ TEST_F(MenuEditing, ReloadingGivesBackTheSameTreesAndDamagedFilesKeepACopy) {
   EXPECT_EQ(L"Popdeck(Popdeck Editor,Games(Chess),[--])", FileShape(kRightMenu));
   DeleteFileW(backup.c_str());
 }
+
+TEST_F(MenuEditing, NothingNestsDeeperThanAMenuFileHolds) {
+  // Popups down to the deepest level that still holds entries, and a shortcut there.
+  HTREEITEM popup = engine->roots[kRightMenu];
+  std::vector<HTREEITEM> popups;
+  for (std::size_t depth = 1; depth < menufile::kDeepestNesting; ++depth) {
+    popup = Add(popup, L"Level", kPopup);
+    ASSERT_NE(nullptr, popup) << depth;
+    popups.push_back(popup);
+  }
+  HTREEITEM bottom = Add(popup, L"Bottom");
+  ASSERT_NE(nullptr, bottom) << "an entry at the deepest level";
+  EXPECT_EQ(static_cast<int>(menufile::kDeepestNesting), LevelsBelow(*engine, engine->roots[kRightMenu]));
+  EXPECT_EQ(0, LevelsBelow(*engine, bottom));
+
+  EXPECT_TRUE(FitsTheNesting(*engine, bottom, 0)) << "beside the bottom entry";
+  EXPECT_FALSE(FitsTheNesting(*engine, popup, 1)) << "a popup with entries under the deepest popup";
+  HTREEITEM leftRoot = engine->roots[kLeftMenu];
+  int const below = LevelsBelow(*engine, popups[0]);
+  EXPECT_TRUE(FitsTheNesting(*engine, leftRoot, below)) << "the whole chain pasted into the other root";
+  EXPECT_FALSE(FitsTheNesting(*engine, popups[1], below)) << "the chain pasted one level deeper";
+  std::vector<std::uint8_t> const bytes = ReadFileBytes(paths[kRightMenu]);
+  menufile::MenuFileContents const read = menufile::ParseMenuFile(bytes.data(), bytes.size());
+  EXPECT_FALSE(read.damaged) << "the deepest menu the editor makes is a sound file";
+  EXPECT_EQ(menufile::kDeepestNesting + 2, read.nodes.size()) << "the root, its editor item, the popups, the bottom";
+}

@@ -1,0 +1,92 @@
+// A menu file nested far deeper than a menu holds: the program starts, shows and saves what
+// fits, and keeps the whole file beside it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "Phone.h"
+#include "device/HotKeys.h"
+#include "menu/MenuRecord.h"
+#include "resources/resource.h"
+
+using namespace phone;
+
+namespace {
+
+std::vector<std::uint8_t> ReadBytes(std::wstring const& path) {
+  std::vector<std::uint8_t> bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(file, nullptr));
+  DWORD got = 0;
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(file);
+  bytes.resize(got);
+  return bytes;
+}
+
+class DeepMenu : public PhoneTest {
+ protected:
+  void SetUp() override {
+    ClearSettings();
+    ResetMenuFiles();
+    ASSERT_TRUE(SetSetting(L"Enabled", 1));
+    ASSERT_TRUE(SetSetting(L"Key", VK_F2));
+    ASSERT_TRUE(SetSetting(L"Delay", 500));
+    ASSERT_TRUE(SetSetting(L"AutoRegister", 0));
+    // Each level the 16 bytes of a popup named "p", then the ends of all the lists.
+    menufile::MenuFileWriter writer;
+    for (int level = 0; level < 20000; ++level) writer.Record(menufile::MenuRecord{1, u"p", u"", u""});
+    for (int level = 0; level <= 20000; ++level) writer.EndList();
+    deep = writer.Bytes();
+    ASSERT_TRUE(WriteMenuFile(L"default.menu", deep));
+    ASSERT_TRUE(shell.StartProgram(L"P:\\Windows\\phoneshell.exe", L""));
+    ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"Tray", L"Tray") != nullptr; }));
+  }
+  void TearDown() override {
+    if (OpenPopup()) PressKey(VK_ESCAPE);
+    EXPECT_TRUE(CloseProgramOf(FindEditor()));
+    ClearSettings();
+    ResetMenuFiles();
+  }
+  std::vector<std::uint8_t> deep;
+  Program shell;
+  Program program;
+};
+
+}  // namespace
+
+TEST_F(DeepMenu, TwentyThousandLevelsStartWithTheLevelsThatFitAndTheFileKept) {
+  ASSERT_TRUE(program.Start(L""));
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && GetForegroundWindow() == editor; }));
+  HWND tree = GetDlgItem(editor, 1007);
+  LRESULT const levels = static_cast<LRESULT>(menufile::kDeepestNesting) + 1;
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) == levels + 2; }))
+      << "the root and the popups that fit, beside the left-key menu's two entries";
+  ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; }, 15000)) << "the keys are captured";
+
+  // An edit writes the menu that fits; the file as it was is copied beside it first.
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SEPARATOR));
+  std::wstring const file = ProgramFolder() + L"default.menu";
+  ASSERT_TRUE(WaitUntil([&] { return ReadBytes(file + L".bak") == deep; })) << "the damaged file is kept whole";
+  std::vector<std::uint8_t> saved;
+  ASSERT_TRUE(WaitUntil([&] { return (saved = ReadBytes(file)) != deep && !saved.empty(); }));
+  menufile::MenuFileContents const read = menufile::ParseMenuFile(saved.data(), saved.size());
+  EXPECT_FALSE(read.damaged);
+  ASSERT_EQ(static_cast<std::size_t>(levels) + 1, read.nodes.size()) << "the levels that fit and the separator";
+  EXPECT_EQ(2u, read.nodes.back().record.kind);
+  EXPECT_EQ(0, read.nodes.back().parent);
+
+  // The held key shows the menu.
+  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
+  HWND home = FindWindowW(L"DesktopExplorerWindow", nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; }));
+  HoldKey(VK_F2, 800);
+  EXPECT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
+  PostMessageW(editor, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0u, program.WaitForExit(5000)) << "and the program ends cleanly";
+}
