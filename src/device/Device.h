@@ -20,6 +20,26 @@ LPARAM const kOverrideNotifyBoth = MAKELPARAM(kOverrideNoDefault | kOverrideNoti
 // Shell-side request to a menu bar: press soft key wParam (0 left, 1 right).
 UINT const kMenuBarPressSoftKey = WM_APP + 0x3A1;
 
+// While a drop-down of the bar is open, the bar window's property of this name tells which
+// entry is highlighted, as a screen reader would ask: the entry's command (its position for a
+// submenu) plus one. The end-to-end tests read it to know where the keys have taken the menu.
+wchar_t const kMenuBarSelection[] = L"PhoneMenuSelection";
+
+// The phone has no pointer, but the desktop has one, and a menu follows it: a pointer that
+// rests over the screen (or a move the desktop makes up when windows change under it) takes
+// the highlight away from where the keys put it. While one of these lives, the thread takes
+// no pointer input; each menu tracked for the keypad holds one.
+class KeypadOnly {
+ public:
+  KeypadOnly();
+  ~KeypadOnly();
+  KeypadOnly(KeypadOnly const&) = delete;
+  KeypadOnly& operator=(KeypadOnly const&) = delete;
+
+ private:
+  HHOOK hook_;
+};
+
 // Creates the soft-key bar of `parent` from RCDATA `barId` (and menu `barId` for its
 // drop-downs) in `instance`. Returns the bar window, or null when the resource is missing.
 HWND CreateMenuBar(HWND parent, UINT barId, HINSTANCE instance);

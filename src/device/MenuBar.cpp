@@ -158,6 +158,15 @@ void MenuBar::OnOverrideKey(UINT vk, UINT flags) {
   if (overrideCount_ < 8) overrides_[overrideCount_++] = {vk, flags, false};
 }
 
+void MenuBar::OnMenuSelect(WPARAM wParam, LPARAM lParam) {
+  bool const closed = HIWORD(wParam) == 0xFFFF && lParam == 0;
+  if (closed || pressed_ < 0) {
+    RemovePropW(window_, kMenuBarSelection);
+    return;
+  }
+  SetPropW(window_, kMenuBarSelection, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(LOWORD(wParam)) + 1));
+}
+
 void MenuBar::Press(int index) {
   if (index < 0 || index >= buttonCount_ || pressed_ >= 0) return;
   Button const& button = buttons_[index];
@@ -173,11 +182,15 @@ void MenuBar::Press(int index) {
   dropDown_ = submenu;
   InvalidateRect(window_, nullptr, FALSE);
   UINT const align = index == 0 ? TPM_LEFTALIGN : TPM_RIGHTALIGN;
+  KeypadOnly const keypadOnly;
   TrackPopupMenuEx(submenu, align | TPM_BOTTOMALIGN, index == 0 ? bar.left : bar.right, bar.top,
                    dialog_, nullptr);
   pressed_ = -1;
   dropDown_ = nullptr;
-  if (IsWindow(window_)) InvalidateRect(window_, nullptr, FALSE);
+  if (IsWindow(window_)) {
+    RemovePropW(window_, kMenuBarSelection);
+    InvalidateRect(window_, nullptr, FALSE);
+  }
 }
 
 void MenuBar::FollowDialog() {
@@ -245,6 +258,9 @@ LRESULT CALLBACK MenuBar::DialogSubclass(HWND dialog, UINT message, WPARAM wPara
       // As on the phone, a drop-down tells its dialog which soft key opened it.
       if (bar->pressed_ >= 0 && reinterpret_cast<HMENU>(wParam) == bar->dropDown_)
         lParam = MAKELPARAM(bar->buttons_[bar->pressed_].command, HIWORD(lParam));
+      return DefSubclassProc(dialog, message, wParam, lParam);
+    case WM_MENUSELECT:
+      bar->OnMenuSelect(wParam, lParam);
       return DefSubclassProc(dialog, message, wParam, lParam);
     case WM_WINDOWPOSCHANGED:
     case WM_SHOWWINDOW:

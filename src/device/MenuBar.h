@@ -38,6 +38,7 @@ class MenuBar {
   static LRESULT CALLBACK DialogSubclass(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   void OnPaint();
   void OnOverrideKey(UINT vk, UINT flags);
+  void OnMenuSelect(WPARAM wParam, LPARAM lParam);
   void Press(int button);
   void FollowDialog();
 

@@ -65,6 +65,7 @@ void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner) {
   device::RegisterHotKey(mainWindow, kPopupCloseHotKey, kModKeyUp, VK_F9);
   // A popup reads the keypad only from the foreground window's thread.
   SetForegroundWindow(owner);
+  device::KeypadOnly const keypadOnly;
   int const chosen = static_cast<int>(TrackPopupMenuEx(root->popup, flags, x, y, owner, nullptr));
   if (chosen > 0) {
     if (MenuItem const* item = EntryItem(engine, static_cast<UINT>(chosen))) RunItem(*item);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <optional>
 #include <vector>
 
 #include "menu/MenuRecord.h"
@@ -216,9 +217,13 @@ HWND FindTitled(wchar_t const* title) { return FindWindowW(nullptr, title); }
     return focus == window || IsChild(window, focus);
   }, milliseconds);
   if (ready) return ::testing::AssertionSuccess();
-  HWND front = GetForegroundWindow();
-  return ::testing::AssertionFailure() << "\"" << Narrow(title) << "\" is not in front with the focus; in front: \""
-                                       << Narrow(front ? WindowText(front) : L"") << "\"";
+  HWND const window = FindTitled(title);
+  HWND const front = GetForegroundWindow();
+  auto failure = ::testing::AssertionFailure() << "\"" << Narrow(title) << "\" is not in front with the focus: ";
+  if (!window) return failure << "there is no such window; in front: \"" << Narrow(front ? WindowText(front) : L"") << "\"";
+  return failure << (IsWindowVisible(window) ? "visible" : "hidden") << ", "
+                 << (front == window ? "in front" : "not in front") << ", focus on control "
+                 << GetDlgCtrlID(FocusedWindow());
 }
 
 HWND OpenPopup() {
@@ -242,24 +247,36 @@ HWND VisiblePopupOf(DWORD thread) {
   return nullptr;
 }
 
-// The positions of `command` in `menu` and its submenus, counted without separators (which
-// the arrow keys pass over), from the drop-down down to the command.
-bool FindCommand(HMENU menu, UINT command, std::vector<int>& path) {
-  int rank = 0;
+// One menu on the way to a command: what the bar reports for each entry that the arrow keys
+// stop at (separators are passed over), and which of them leads on.
+struct Level {
+  std::vector<UINT_PTR> entries;  // an entry's command, or its position for a submenu
+  std::size_t target = 0;
+};
+
+// The menus from a drop-down down to `command`, innermost last; empty when it is not there.
+bool FindCommand(HMENU menu, UINT command, std::vector<Level>& path) {
+  Level level;
+  std::vector<HMENU> submenus;
   for (int i = 0, count = GetMenuItemCount(menu); i < count; ++i) {
     MENUITEMINFOW info = {};
     info.cbSize = sizeof(info);
     info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU;
     if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info) || (info.fType & MFT_SEPARATOR)) continue;
-    path.push_back(rank++);
-    if (info.hSubMenu ? FindCommand(info.hSubMenu, command, path) : info.wID == command) return true;
+    level.entries.push_back(info.hSubMenu ? static_cast<UINT_PTR>(i) : info.wID);
+    submenus.push_back(info.hSubMenu);
+  }
+  for (std::size_t i = 0; i < level.entries.size(); ++i) {
+    level.target = i;
+    path.push_back(level);
+    if (submenus[i] ? FindCommand(submenus[i], command, path) : level.entries[i] == command) return true;
     path.pop_back();
   }
   return false;
 }
 
-std::vector<int> CommandPath(WORD softKey, UINT menuResource, UINT command) {
-  std::vector<int> path;
+std::vector<Level> CommandPath(WORD softKey, UINT menuResource, UINT command) {
+  std::vector<Level> path;
   HMODULE program = LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!program) return path;
   if (HMENU menu = LoadMenuW(program, MAKEINTRESOURCEW(menuResource))) {
@@ -270,6 +287,13 @@ std::vector<int> CommandPath(WORD softKey, UINT menuResource, UINT command) {
   return path;
 }
 
+// The entry the bar reports highlighted in its open drop-down, or none.
+std::optional<UINT_PTR> Highlighted(HWND bar) {
+  auto const value = reinterpret_cast<UINT_PTR>(GetPropW(bar, L"PhoneMenuSelection"));
+  if (value == 0) return std::nullopt;
+  return value - 1;
+}
+
 }  // namespace
 
 ::testing::AssertionResult OpenSoftKeyMenu(WORD softKey) {
@@ -277,27 +301,42 @@ std::vector<int> CommandPath(WORD softKey, UINT menuResource, UINT command) {
   if (!front) return ::testing::AssertionFailure() << "no window in front";
   DWORD const thread = GetWindowThreadProcessId(front, nullptr);
   PressKey(softKey);
-  if (WaitUntil([&] { return VisiblePopupOf(thread) != nullptr; }, 5000)) return ::testing::AssertionSuccess();
+  if (WaitUntil([&] { return VisiblePopupOf(thread) != nullptr; }, 10000)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the soft key's drop-down did not open over \"" << Narrow(WindowText(front))
                                        << "\"";
 }
 
 ::testing::AssertionResult ChooseCommand(WORD softKey, UINT menuResource, UINT command) {
-  std::vector<int> const path = CommandPath(softKey, menuResource, command);
+  std::vector<Level> const path = CommandPath(softKey, menuResource, command);
   if (path.empty()) return ::testing::AssertionFailure() << "command " << command << " is not in menu " << menuResource;
-  DWORD const thread = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+  HWND const front = GetForegroundWindow();
+  HWND const bar = FindOwnedWindow(front, L"PhoneMenuBar");
+  if (!bar) return ::testing::AssertionFailure() << "the window in front has no soft-key bar";
+  DWORD const thread = GetWindowThreadProcessId(front, nullptr);
   if (auto opened = OpenSoftKeyMenu(softKey); !opened) return opened;
-  // Nothing is selected in a drop-down that has just opened; a submenu opens on its first entry.
+  // Each key waits until the highlight is where it takes it: nothing is highlighted in a
+  // drop-down that has just opened, and a submenu opens on its first entry.
+  auto highlightReaches = [&](UINT_PTR entry, char const* key) -> ::testing::AssertionResult {
+    if (WaitUntil([&] { return Highlighted(bar) == entry; }, 10000)) return ::testing::AssertionSuccess();
+    std::optional<UINT_PTR> const now = Highlighted(bar);
+    return ::testing::AssertionFailure() << key << " did not highlight entry " << entry << "; highlighted: "
+                                         << (now ? std::to_string(*now) : std::string("nothing"));
+  };
   for (std::size_t level = 0; level < path.size(); ++level) {
+    Level const& menu = path[level];
+    std::size_t next = 0;
     if (level > 0) {
       PressKey(VK_RIGHT);
-      if (!WaitUntil([&] { return VisiblePopups() == static_cast<int>(level) + 1; }, 5000))
-        return ::testing::AssertionFailure() << "submenu " << level << " did not open";
+      if (auto reached = highlightReaches(menu.entries[0], "Right"); !reached) return reached;
+      next = 1;
     }
-    PressKeys(VK_DOWN, path[level] + (level == 0 ? 1 : 0));
+    for (; next <= menu.target; ++next) {
+      PressKey(VK_DOWN);
+      if (auto reached = highlightReaches(menu.entries[next], "Down"); !reached) return reached;
+    }
   }
   PressKey(VK_RETURN);
-  if (WaitUntil([&] { return VisiblePopupOf(thread) == nullptr; }, 5000)) return ::testing::AssertionSuccess();
+  if (WaitUntil([&] { return VisiblePopupOf(thread) == nullptr; }, 10000)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the drop-down stayed open";
 }
 

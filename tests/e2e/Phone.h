@@ -80,7 +80,7 @@ void PressKeys(WORD vk, int times);
 // A top-level window of this title, or null.
 HWND FindTitled(wchar_t const* title);
 // Waits until the window of this title is in front with the focus inside it.
-::testing::AssertionResult WaitForDialog(wchar_t const* title, DWORD milliseconds = 5000);
+::testing::AssertionResult WaitForDialog(wchar_t const* title, DWORD milliseconds = 10000);
 
 // The visible popup menu window, or null.
 HWND OpenPopup();
@@ -89,7 +89,8 @@ int VisiblePopups();
 // Presses a soft key of the window in front and waits until its drop-down is tracking keys.
 ::testing::AssertionResult OpenSoftKeyMenu(WORD softKey);
 // Chooses the command `command` from the drop-down of a soft key of the window in front, whose
-// menu is the program's menu resource `menuResource`: the keys are counted from the resource.
+// menu is the program's menu resource `menuResource`: the keys are counted from the resource,
+// and each waits until the drop-down's highlighted entry has moved.
 ::testing::AssertionResult ChooseCommand(WORD softKey, UINT menuResource, UINT command);
 
 // Keys for the file picker, which takes a key only 100 ms after the last one it took: each key
