@@ -26,7 +26,7 @@ class SettingsRegistry : public ::testing::Test {
     SetCurrentDirectoryW(previousFolder_);
   }
   static void Put(wchar_t const* name, DWORD value) {
-    RegSetKeyValueW(HKEY_CURRENT_USER, kKey, name, REG_DWORD, &value, sizeof(value));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_CURRENT_USER, kKey, name, REG_DWORD, &value, sizeof(value)));
   }
 
  private:
@@ -84,10 +84,10 @@ TEST_F(SettingsRegistry, MissingAndOutOfRangeValuesTakeTheirFallbacks) {
   RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
   Put(L"Key", 113);
   WORD const shortValue = 7;
-  RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"Enabled", REG_BINARY, &shortValue, sizeof(shortValue));
+  ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"Enabled", REG_BINARY, &shortValue, sizeof(shortValue)));
   std::wstring const longName(300, L'x');
-  RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"SkinName", REG_SZ, longName.c_str(),
-                  static_cast<DWORD>((longName.size() + 1) * sizeof(wchar_t)));
+  ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"SkinName", REG_SZ, longName.c_str(),
+                                           static_cast<DWORD>((longName.size() + 1) * sizeof(wchar_t))));
   Settings settings(nullptr);
   EXPECT_TRUE(settings.Load());
   EXPECT_EQ(113, settings.Key);
