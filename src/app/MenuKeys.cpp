@@ -28,7 +28,9 @@ class MainHotKeyHost : public HotKeyHost {
  public:
   explicit MainHotKeyHost(AppWindow& app) : app_(app) {}
 
-  DWORD Now() override { return GetTickCount(); }
+  // When the key's report was posted, not when this thread got to it: a busy moment of the
+  // editor must not make a held key look like a tap.
+  DWORD Now() override { return static_cast<DWORD>(GetMessageTime()); }
   int Delay() override { return TheSettings() ? TheSettings()->Delay : 0; }
   bool EditorVisible() override { return IsWindowVisible(app_.mainWindow) != FALSE; }
   bool ShiftMode() override { return ShiftModeOn(); }

@@ -148,6 +148,8 @@ bool RegisterHotKey(HWND window, int id, UINT modifiers, UINT vk) {
   if (!IsWindow(window)) return false;
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
+  // The hook first: a key listed for this process before its hook runs would pass it by.
+  if (process == GetCurrentProcessId()) StartHookThread();
   {
     Locked table;
     if (!table) return false;
@@ -168,7 +170,6 @@ bool RegisterHotKey(HWND window, int id, UINT modifiers, UINT vk) {
     }
     table->entries[same] = {vk, modifiers, process, id, reinterpret_cast<UINT_PTR>(window)};
   }
-  if (process == GetCurrentProcessId()) StartHookThread();
   return true;
 }
 

@@ -33,11 +33,11 @@ HTREEITEM InsertWithDialog(MenuEngine& engine, HTREEITEM anchor, int kind) {
 
 }  // namespace
 
-void MenuChanged(MenuEngine& engine, int menu) {
-  if (menu < 0 || menu > 1 || !engine.roots[menu]) return;
+bool MenuChanged(MenuEngine& engine, int menu) {
+  if (menu < 0 || menu > 1 || !engine.roots[menu]) return false;
   // The popup first: building it settles which items are popups, and the file says so.
   RebuildMenu(engine, menu);
-  SaveMenu(engine, menu);
+  return SaveMenu(engine, menu);
 }
 
 // Puts a new item in place, without the follow-up of an edit.

@@ -10,8 +10,9 @@ class MenuEngine;
 // The tree's text for a separator.
 wchar_t const kSeparatorText[] = L"[--]";
 
-// Writes the changed menu's file (no-op for -1 or a menu without root).
-void MenuChanged(MenuEngine& engine, int menu);
+// Rebuilds the changed menu's popup and writes its file; false when the file was not written
+// (no menu -1, a menu without root, a file that could not be read or written).
+bool MenuChanged(MenuEngine& engine, int menu);
 
 // Inserts a new item relative to `anchor`: as its last child when it is a root, a popup or
 // the top level (TVI_ROOT), otherwise directly before it. Icon -1 picks the kind's icon.

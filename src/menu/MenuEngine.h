@@ -64,6 +64,9 @@ class MenuEngine {
   HTREEITEM roots[2] = {nullptr, nullptr};
   // Set when a menu's file was damaged at load: its first save keeps a copy of it.
   bool keepDamagedCopy[2] = {false, false};
+  // Set when a menu's file exists but could not be read (locked, denied, failing): the menu
+  // shows empty and is never saved over the file.
+  bool unreadable[2] = {false, false};
   // The size of the last menu file read or written, to size the next save's buffer.
   std::size_t lastFileSize = 0;
 

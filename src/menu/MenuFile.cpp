@@ -11,6 +11,10 @@
 #include "popup/PopupBuilder.h"
 #include "support/Files.h"
 #include "support/IconList.h"
+#include "resources/resource.h"
+#include "ui/Text.h"
+
+#include <wchar.h>
 
 namespace {
 
@@ -84,6 +88,16 @@ class MenuLoader : public menufile::MenuFileVisitor {
   std::vector<MenuItem*> records_;
 };
 
+void TellUnreadable(HWND owner, wchar_t const* path) {
+  wchar_t format[kTextCapacity] = {};
+  wchar_t title[kTextCapacity] = {};
+  LoadText(format, IDS_MENU_UNREADABLE);
+  LoadText(title, IDS_WARNING);
+  std::wstring text(wcslen(format) + wcslen(path) + 1, L'\0');
+  swprintf(text.data(), text.size(), format, path);
+  MessageBoxW(owner, text.c_str(), title, MB_OK | MB_ICONEXCLAMATION);
+}
+
 }  // namespace
 
 void MenuFilePath(int menu, wchar_t* path) {
@@ -115,7 +129,15 @@ bool LoadMenus(MenuEngine& engine, int first) {
 
 HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu) {
   std::vector<std::uint8_t> bytes;
-  if (!ReadFileBytes(path, bytes, kLargestMenuFile + 1)) {
+  bool missing = false;
+  engine.unreadable[menu] = false;
+  if (!ReadFileBytes(path, bytes, kLargestMenuFile + 1, &missing)) {
+    if (!missing) {
+      // The user's menu is there but cannot be read now: it stays as it is, and says so.
+      engine.unreadable[menu] = true;
+      TellUnreadable(engine.Owner(), path);
+      return CreateRoot(engine, menu, false);
+    }
     HTREEITEM root = CreateRoot(engine, menu, true);
     SaveMenuFile(engine, path, root);
     return root;
@@ -134,10 +156,12 @@ bool SaveMenu(MenuEngine& engine, int menu) {
   if (menu != kRightMenu && menu != kLeftMenu) return false;
   wchar_t path[MAX_PATH] = {};
   MenuFilePath(menu, path);
+  if (engine.unreadable[menu]) return false;
   if (engine.keepDamagedCopy[menu]) {
-    // What could not be read stays beside the new file rather than being dropped.
+    // What could not be read stays beside the new file rather than being dropped: no save
+    // over the damaged file until its copy exists.
     std::wstring const copy = std::wstring(path) + L".bak";
-    CopyFileW(path, copy.c_str(), FALSE);
+    if (!CopyFileW(path, copy.c_str(), FALSE)) return false;
     engine.keepDamagedCopy[menu] = false;
   }
   return SaveMenuFile(engine, path, engine.roots[menu]);

@@ -162,6 +162,7 @@
 #define IDS_BATCH_COMMAND 40368
 #define IDS_TEXT_TOO_LONG 40370
 #define IDS_TOO_DEEP 40371
+#define IDS_MENU_UNREADABLE 40372
 
 // Menu-bar resource values (the shell's button table format)
 #define MENUBAR_IMAGE_NONE 0xFFFE

@@ -4,19 +4,26 @@
 
 #include <string>
 
-bool ReadFileBytes(wchar_t const* path, std::vector<std::uint8_t>& bytes, std::uint32_t limit) {
+bool ReadFileBytes(wchar_t const* path, std::vector<std::uint8_t>& bytes, std::uint32_t limit, bool* missing) {
   bytes.clear();
+  if (missing) *missing = false;
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD const error = GetLastError();
+    if (missing) *missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return false;
+  }
   LARGE_INTEGER size = {};
-  if (GetFileSizeEx(file, &size)) {
+  bool read = GetFileSizeEx(file, &size) != FALSE;
+  if (read) {
     bytes.resize(size.QuadPart > limit ? limit : static_cast<std::size_t>(size.QuadPart));
     DWORD got = 0;
-    if (!bytes.empty() && !ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) got = 0;
-    bytes.resize(got);
+    read = bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+                             got == bytes.size());
   }
   CloseHandle(file);
-  return true;
+  if (!read) bytes.clear();
+  return read;
 }
 
 bool ReplaceFileWith(wchar_t const* path, std::vector<std::uint8_t> const& bytes) {

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-// Reads at most `limit` bytes of the file; false when it cannot be opened.
-bool ReadFileBytes(wchar_t const* path, std::vector<std::uint8_t>& bytes, std::uint32_t limit);
+// Reads at most `limit` bytes of the file. False, with `bytes` empty, when it cannot be opened
+// or read that far; then `missing` (when given) tells whether there is no such file at all,
+// rather than one that is locked, denied or failing.
+bool ReadFileBytes(wchar_t const* path, std::vector<std::uint8_t>& bytes, std::uint32_t limit, bool* missing = nullptr);
 // Writes the bytes to a temporary file beside `path`, flushes it, and moves it over `path` in
 // one step. False (and `path` untouched) when any step fails.
 bool ReplaceFileWith(wchar_t const* path, std::vector<std::uint8_t> const& bytes);

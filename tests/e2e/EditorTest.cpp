@@ -38,7 +38,7 @@ class Editor : public PhoneTest {
   ::testing::AssertionResult RightFileIs(std::wstring const& shape) { return FileIs(L"default.menu", shape); }
   ::testing::AssertionResult LeftFileIs(std::wstring const& shape) { return FileIs(L"left.menu", shape); }
   ::testing::AssertionResult FileIs(wchar_t const* name, std::wstring const& shape) {
-    if (WaitUntil([&] { return MenuFileShape(name) == shape; }, 5000)) return ::testing::AssertionSuccess();
+    if (WaitUntil([&] { return MenuFileShape(name) == shape; })) return ::testing::AssertionSuccess();
     std::wstring const actual = MenuFileShape(name);
     return ::testing::AssertionFailure() << "the file holds " << std::string(actual.begin(), actual.end());
   }
@@ -48,7 +48,7 @@ class Editor : public PhoneTest {
     for (int i = 0; i < downs && target; ++i) target = TreeView_GetNextVisible(Tree(), target);
     if (!target) return ::testing::AssertionFailure() << "the tree has no row " << downs << " below the selection";
     PressKeys(VK_DOWN, downs);
-    if (WaitUntil([&] { return TreeView_GetSelection(Tree()) == target; }, 5000)) return ::testing::AssertionSuccess();
+    if (WaitUntil([&] { return TreeView_GetSelection(Tree()) == target; })) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the selection did not move " << downs << " rows down";
   }
 

@@ -202,7 +202,7 @@ void PressKeys(WORD vk, int times) {
     SendInput(2, input, sizeof(INPUT));
   }
   std::wstring const expected = shown ? shown : text;
-  if (WaitUntil([&] { return WindowText(control) == expected; }, 5000)) return ::testing::AssertionSuccess();
+  if (WaitUntil([&] { return WindowText(control) == expected; })) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the focused control shows \"" << Narrow(WindowText(control))
                                        << "\", not \"" << Narrow(expected) << "\"";
 }
@@ -378,7 +378,7 @@ class RemoteBuffer {
   DWORD const since = GetTickCount() - lastEffect_;
   if (since < gap) Sleep(gap - since);
   PressKey(vk);
-  bool const seen = WaitUntil(effect, 5000);
+  bool const seen = WaitUntil(effect);
   lastEffect_ = GetTickCount();
   if (seen) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "no " << what;

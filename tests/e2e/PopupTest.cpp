@@ -39,7 +39,7 @@ HWND Messaging() { return FindWindowW(L"PhoneMessaging", nullptr); }
 // The message's text, once the window has made it (the window shows before its text does).
 std::wstring MessagingText() {
   wchar_t text[128] = {};
-  WaitUntil([&] { return GetDlgItemTextW(Messaging(), 1, text, 128) > 0; }, 3000);
+  WaitUntil([&] { return GetDlgItemTextW(Messaging(), 1, text, 128) > 0; });
   return text;
 }
 
@@ -92,7 +92,7 @@ class Keys : public PhoneTest {
 
 TEST_F(Keys, HoldingTheRightSoftKeyShowsMenuZeroInTheBottomRightCorner) {
   HoldKey(VK_F2, 800);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
   RECT popup;
   GetWindowRect(OpenPopup(), &popup);
   EXPECT_EQ(240, popup.right);
@@ -102,7 +102,7 @@ TEST_F(Keys, HoldingTheRightSoftKeyShowsMenuZeroInTheBottomRightCorner) {
 
   // The keys are captured again: a second hold shows the menu again.
   HoldKey(VK_F2, 800);
-  EXPECT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  EXPECT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
 }
 
 TEST_F(Keys, ATapReachesTheHomeScreensOwnSoftKey) {
@@ -113,7 +113,7 @@ TEST_F(Keys, ATapReachesTheHomeScreensOwnSoftKey) {
 
 TEST_F(Keys, DigitRunsTheChosenShortcut) {
   HoldKey(VK_F2, 800);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
   PressKey('1');
   ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 10000));
   EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 555"));
@@ -121,7 +121,7 @@ TEST_F(Keys, DigitRunsTheChosenShortcut) {
 
 TEST_F(Keys, HashClosesThePopupWithoutRunningAnything) {
   HoldKey(VK_F2, 800);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
   PressKey(VK_F9);
   EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
   EXPECT_FALSE(WaitUntil([] { return Messaging() != nullptr; }, kNothingHappensWithin)) << "# ran an entry";
@@ -129,7 +129,7 @@ TEST_F(Keys, HashClosesThePopupWithoutRunningAnything) {
 
 TEST_F(Keys, VolumeDownShowsTheLeftMenuAtOnceInTheBottomLeftCorner) {
   PressKey(VK_F7, 40);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
   RECT popup;
   GetWindowRect(OpenPopup(), &popup);
   EXPECT_EQ(0, popup.left);
@@ -143,7 +143,7 @@ TEST_F(Keys, ASecondStartWithShowMenuShowsTheMenu) {
   Program second;
   ASSERT_TRUE(second.Start(L"-showmenu"));
   EXPECT_EQ(0u, second.WaitForExit(5000));
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
   RECT popup;
   GetWindowRect(OpenPopup(), &popup);
   EXPECT_EQ(240, popup.right);
@@ -153,7 +153,7 @@ TEST_F(Keys, WithTheEditorInFrontATapOpensItsOwnSoftKeyMenu) {
   PostMessageW(editor, WM_USER + 404, 0, 0);
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
   PressKey(VK_F2, 60);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
   // The Edit drop-down sits on the right above the soft-key bar.
   RECT popup;
   GetWindowRect(OpenPopup(), &popup);
@@ -181,7 +181,7 @@ class BuiltinKeys : public Keys {
   }
   void Choose(WORD digit) {
     HoldKey(VK_F2, 800);
-    ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
     PressKey(digit);
   }
 };
@@ -219,7 +219,7 @@ class SkinnedKeys : public Keys {
 
 TEST_F(SkinnedKeys, ThePopupIsDrawnWithItsSkinAndDigitsStillChoose) {
   HoldKey(VK_F2, 800);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
   RECT popup;
   GetWindowRect(OpenPopup(), &popup);
   // A strip at the right end of the second entry (not selected): the skin's black, once drawn.
@@ -231,7 +231,7 @@ TEST_F(SkinnedKeys, ThePopupIsDrawnWithItsSkinAndDigitsStillChoose) {
     ReleaseDC(nullptr, screen);
     return count;
   };
-  EXPECT_TRUE(WaitUntil([&] { return black() >= 20; }, 3000)) << "the entries' background is the skin's";
+  EXPECT_TRUE(WaitUntil([&] { return black() >= 20; })) << "the entries' background is the skin's";
   PressKey('1');
   ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 10000));
   EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 555"));
@@ -260,9 +260,9 @@ class PagedKeys : public Keys {
 
 TEST_F(PagedKeys, ZeroOpensTheNextPageAndItsDigitsChooseThere) {
   HoldKey(VK_F2, 800);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
   PressKey('0');
-  ASSERT_TRUE(WaitUntil([] { return VisiblePopups() == 2; }, 3000)) << "More opens the second page";
+  ASSERT_TRUE(WaitUntil([] { return VisiblePopups() == 2; })) << "More opens the second page";
   PressKey('3');  // the fifth entry, third on its page
   ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 10000));
   std::wstring const text = MessagingText();

@@ -1,5 +1,5 @@
-// A menu file nested far deeper than a menu holds: the program starts, shows and saves what
-// fits, and keeps the whole file beside it.
+// Menu files the program cannot take as they are: one nested far deeper than a menu holds,
+// and one it cannot read at all. Neither is lost.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -84,9 +84,84 @@ TEST_F(DeepMenu, TwentyThousandLevelsStartWithTheLevelsThatFitAndTheFileKept) {
   HWND home = FindWindowW(L"DesktopExplorerWindow", nullptr);
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; }));
   HoldKey(VK_F2, 800);
-  EXPECT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 3000));
+  EXPECT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
   PostMessageW(editor, WM_CLOSE, 0, 0);
   EXPECT_EQ(0u, program.WaitForExit(5000)) << "and the program ends cleanly";
+}
+
+namespace {
+
+// The user's own menu, locked by another program while Popdeck starts.
+class LockedMenu : public PhoneTest {
+ protected:
+  void SetUp() override {
+    ResetMenuFiles();
+    menufile::MenuFileWriter writer;
+    writer.Record(menufile::MenuRecord{1, u"Mine", u"", u""});
+    writer.Record(menufile::MenuRecord{0, u"Notes", u"\\Windows\\notes.exe", u""});
+    writer.EndList();
+    writer.EndList();
+    mine = writer.Bytes();
+    ASSERT_TRUE(WriteMenuFile(L"default.menu", mine));
+    lock = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+  }
+  void TearDown() override {
+    Unlock();
+    EXPECT_TRUE(CloseProgramOf(FindEditor()));
+    ResetMenuFiles();
+  }
+  void Unlock() {
+    if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+    lock = INVALID_HANDLE_VALUE;
+  }
+  std::wstring const path = ProgramFolder() + L"default.menu";
+  std::vector<std::uint8_t> mine;
+  HANDLE lock = INVALID_HANDLE_VALUE;
+  Program program;
+};
+
+// The text of a message box: its first label with text.
+std::wstring MessageText(HWND box) {
+  for (HWND label = nullptr; (label = FindWindowExW(box, label, L"Static", nullptr)) != nullptr;) {
+    wchar_t text[512] = {};
+    SendMessageW(label, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+    if (text[0]) return text;
+  }
+  return L"";
+}
+
+}  // namespace
+
+TEST_F(LockedMenu, AMenuFileThatCannotBeReadIsNamedAndNeverWrittenOver) {
+  ASSERT_TRUE(program.Start(L""));
+  ASSERT_TRUE(WaitForDialog(L"Warning")) << "the user is told";
+  std::wstring const text = MessageText(FindTitled(L"Warning"));
+  EXPECT_NE(std::wstring::npos, text.find(L"default.menu")) << std::string(text.begin(), text.end());
+  PressKey(VK_RETURN);
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && GetForegroundWindow() == editor; }));
+  HWND tree = GetDlgItem(editor, 1007);
+  EXPECT_TRUE(WaitUntil([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) == 3; }))
+      << "an empty right-key menu beside the left-key menu's two entries";
+
+  // The other program lets go; an edit of the menu still does not write over the file.
+  Unlock();
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SEPARATOR));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) == 4; }));
+  ASSERT_TRUE(RoundTrip(editor));  // the insert and its save have run
+  EXPECT_EQ(mine, ReadBytes(path));
+
+  // The next start reads it.
+  PostMessageW(editor, WM_CLOSE, 0, 0);
+  ASSERT_EQ(0u, program.WaitForExit(5000));
+  Program again;
+  ASSERT_TRUE(again.Start(L""));
+  EXPECT_TRUE(WaitUntil([] { return FindEditor() != nullptr && IsWindowVisible(FindEditor()); }));
+  EXPECT_TRUE(WaitUntil([] { return SendMessageW(GetDlgItem(FindEditor(), 1007), TVM_GETCOUNT, 0, 0) == 4; }))
+      << "Mine and Notes beside the left-key menu";
+  EXPECT_EQ(L"Mine(Notes)", MenuFileShape(L"default.menu"));
+  EXPECT_TRUE(CloseProgramOf(FindEditor()));
 }
