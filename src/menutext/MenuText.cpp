@@ -14,18 +14,6 @@ std::uint32_t const kSeparator = 2;
 std::u16string_view const kSeparatorCaption = u"[--]";
 char const kHex[] = "0123456789abcdef";
 
-bool EndsWithBatchExtension(std::u16string_view target) {
-  if (target.size() < 4) return false;
-  std::u16string_view const end = target.substr(target.size() - 4);
-  char16_t const lower[] = u".btr";
-  for (int i = 0; i < 4; ++i) {
-    char16_t unit = end[i];
-    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
-    if (unit != lower[i]) return false;
-  }
-  return true;
-}
-
 int BuiltinNumber(menufile::MenuRecord const& record) {
   if (record.kind != kShortcut || record.target.size() != 2 || record.target[0] != u'|') return 0;
   int const number = record.target[1];
@@ -76,7 +64,7 @@ std::string RecordLine(menufile::RecordView const& view) {
       if (record.caption.empty() && record.target.empty() && record.parameters.empty()) return "separator |";
       return "separator" + Fields({record.caption, record.target, record.parameters});
     case kShortcut:
-      if (EndsWithBatchExtension(record.target))
+      if (IsBatchTarget(record.target))
         return "batch" + Fields({record.caption, record.target, record.parameters});
       return "shortcut" + Fields({record.caption, record.target, record.parameters});
     default:

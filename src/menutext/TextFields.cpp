@@ -60,6 +60,8 @@ bool TakeUtf8(std::string_view text, std::size_t& at, char32_t& point) {
   return true;
 }
 
+}  // namespace
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -67,7 +69,17 @@ int HexValue(char c) {
   return -1;
 }
 
-}  // namespace
+bool IsBatchTarget(std::u16string_view target) {
+  if (target.size() < 4) return false;
+  std::u16string_view const end = target.substr(target.size() - 4);
+  char16_t const lower[] = u".btr";
+  for (int i = 0; i < 4; ++i) {
+    char16_t unit = end[i];
+    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
+    if (unit != lower[i]) return false;
+  }
+  return true;
+}
 
 std::string EscapeField(std::u16string_view text) {
   std::string out;

@@ -17,4 +17,10 @@ bool UnescapeField(std::string_view field, std::u16string& text, std::string& er
 // Splits a line's fields at each '|' that is not escaped.
 std::vector<std::string_view> SplitFields(std::string_view line);
 
+// The value of a hexadecimal digit (either case), or -1.
+int HexValue(char c);
+
+// Whether a target names a batch file: it ends in ".btr", in any case.
+bool IsBatchTarget(std::u16string_view target);
+
 }  // namespace menutext

@@ -19,13 +19,6 @@ struct LineRecord {
   std::string error;
 };
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 LineRecord RawRecord(std::string_view hex) {
   LineRecord line;
   while (!hex.empty() && hex.front() == ' ') hex.remove_prefix(1);
@@ -64,14 +57,6 @@ std::optional<std::uint32_t> KindNumber(std::string_view word) {
   }
   if (value > 0xFFFFFFFFu) return std::nullopt;
   return static_cast<std::uint32_t>(value);
-}
-
-bool EndsWithBatchExtension(std::u16string const& target) {
-  if (target.size() < 4) return false;
-  std::u16string end = target.substr(target.size() - 4);
-  for (char16_t& unit : end)
-    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
-  return end == u".btr";
 }
 
 // The record of a line without its indentation.
@@ -118,7 +103,7 @@ LineRecord ReadRecord(std::string_view body) {
     }
     record.target = std::u16string{u'|', static_cast<char16_t>(record.target[0] - u'0')};
   }
-  if (word == "batch" && !EndsWithBatchExtension(record.target)) {
+  if (word == "batch" && !IsBatchTarget(record.target)) {
     line.error = "a batch file's target ends in .btr";
     return line;
   }
