@@ -13,7 +13,7 @@
 
 #include "BenchSupport.h"
 #include "app/AppWindow.h"
-#include "app/Program.h"
+#include "support/Program.h"
 #include "device/Device.h"
 #include "device/HotKeys.h"
 #include "menu/MenuFile.h"

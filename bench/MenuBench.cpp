@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/Program.h"
+#include "support/Program.h"
 #include "menu/IconRefresh.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
@@ -182,6 +182,7 @@ int main() {
     WriteBytes(path, bytes);
 
     MenuEngine engine(owner, tree);
+    engine.SetChangeListener([](MenuEngine& changed, int menu) { RebuildMenu(changed, menu); });
     auto clearTree = [&] {
       engine.DeleteMenuTree(kRightMenu);
       engine.roots[kRightMenu] = nullptr;

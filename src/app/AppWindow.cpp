@@ -1,11 +1,9 @@
 #include "app/AppWindow.h"
 
 #include "app/MainWindow.h"
-#include "app/Program.h"
+#include "support/Program.h"
 #include "resources/resource.h"
 #include "support/Gdi.h"
-
-double DisplayScale = 1.0;
 
 AppWindow::AppWindow(LaunchMode mode) : launchMode(mode) {
   ScreenDC screen;

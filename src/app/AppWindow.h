@@ -13,9 +13,6 @@
 #include "popup/MenuDrawing.h"
 #include "popup/Skin.h"
 
-// Screen pixels per 96-DPI pixel; designed sizes are multiplied by it and truncated.
-extern double DisplayScale;
-
 class AppWindow {
  public:
   explicit AppWindow(LaunchMode mode);
@@ -38,6 +35,3 @@ class AppWindow {
 
   MenuDrawingContext Drawing() { return {engine.get(), {&skins[0], &skins[1]}, &SurfaceWidth, &SurfaceHeight}; }
 };
-
-// Scales a 96-DPI pixel size to the screen.
-inline int Scaled(int pixels) { return static_cast<int>(pixels * DisplayScale); }

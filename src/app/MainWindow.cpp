@@ -4,12 +4,13 @@
 #include <commctrl.h>
 
 #include "app/AppWindow.h"
-#include "app/Program.h"
+#include "support/Program.h"
 #include "device/Device.h"
 #include "editor/EditorCommands.h"
 #include "app/MenuKeys.h"
 #include "app/Workers.h"
 #include "popup/KeyCapture.h"
+#include "popup/PopupBuilder.h"
 #include "popup/SkinLoader.h"
 #include "settings/HomeKeys.h"
 #include "settings/Settings.h"
@@ -27,6 +28,20 @@ namespace {
 
 AppWindow* theApp = nullptr;
 WNDPROC treeViewProc = nullptr;
+
+// The editor's commands act on the application object through this.
+class MainEditorHost : public EditorHost {
+ public:
+  explicit MainEditorHost(AppWindow& app) : app_(app) {}
+  MenuEngine& Engine() override { return *app_.engine; }
+  HWND Window() override { return app_.mainWindow; }
+  Skin& MenuSkin(int menu) override { return app_.skins[menu == kRightMenu ? 0 : 1]; }
+  void Preview(int menu) override { ShowMenu(false, menu); }
+  void Exit() override { ExitProgram(); }
+
+ private:
+  AppWindow& app_;
+};
 
 // The editor's keypad keys on the tree; true when the key was used.
 bool OnTreeKey(WPARAM key) {
@@ -78,6 +93,8 @@ BOOL OnInitDialog(HWND window, LPARAM lParam) {
   SetWindowTextW(window, title);
   theApp->treeView = GetDlgItem(window, IDC_TREE);
   theApp->engine = std::make_unique<MenuEngine>(window, theApp->treeView);
+  // A changed or loaded menu gets its popups built again before its file is written.
+  theApp->engine->SetChangeListener([](MenuEngine& engine, int menu) { RebuildMenu(engine, menu); });
   treeViewProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(theApp->treeView, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TreeViewProc)));
   Settings const* settings = StartSettings(window);
@@ -150,6 +167,12 @@ BOOL OnHotKey(WPARAM id, LPARAM keys) {
   return TRUE;
 }
 
+BOOL OnCommand(UINT command) {
+  if (!theApp->engine) return FALSE;
+  MainEditorHost host(*theApp);
+  return OnEditorCommand(host, command);
+}
+
 BOOL OnDestroy() {
   PostQuitMessage(0);
   return TRUE;
@@ -169,7 +192,7 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_ACTIVATE: return OnActivate(window, wParam);
     case WM_CLOSE: ExitProgram(); return TRUE;
     case WM_NOTIFY: return OnNotify(lParam);
-    case WM_COMMAND: return OnEditorCommand(LOWORD(wParam));
+    case WM_COMMAND: return OnCommand(LOWORD(wParam));
     case WM_INITMENUPOPUP: return OnInitMenuPopup(wParam, lParam);
     case UM_ICON_STEP: return OnIconStep(wParam, lParam);
     case WM_MEASUREITEM: return OnMeasureItem(lParam);

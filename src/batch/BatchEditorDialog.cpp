@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Program.h"
+#include "support/Program.h"
 #include "batch/BatchFile.h"
 #include "batch/BatchFormat.h"
 #include "batch/CommandEditorDialog.h"

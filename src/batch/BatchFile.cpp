@@ -1,6 +1,6 @@
 #include "batch/BatchFile.h"
 
-#include "app/Program.h"
+#include "support/Program.h"
 #include "device/Device.h"
 #include "device/HotKeys.h"
 #include "support/Files.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "app/Program.h"
+#include "support/Program.h"
 #include "batch/BatchEditorDialog.h"
 #include "batch/BatchFile.h"
-#include "support/IconList.h"
+#include "ui/IconList.h"
 #include "ui/Layout.h"
 #include "ui/ListKeys.h"
 #include "ui/Text.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/AppWindow.h"
+#include "support/Program.h"
 #include "batch/BatchFormat.h"
 #include "device/Device.h"
 #include "ui/FilePicker.h"

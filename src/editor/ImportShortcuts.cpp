@@ -9,7 +9,7 @@
 #include "menu/MenuEngine.h"
 #include "menu/MenuItem.h"
 #include "support/DirListing.h"
-#include "support/IconList.h"
+#include "ui/IconList.h"
 #include "ui/FilePicker.h"
 
 namespace {

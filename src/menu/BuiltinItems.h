@@ -8,7 +8,6 @@ struct BuiltinItem {
   int number;        // 1 to 7
   UINT insertCommand;  // the editor command that inserts it, 0 for none
   UINT captionText;  // string id of its caption
-  int icon;          // index in the editor's icon list
 };
 
 int const kBuiltinCount = 7;

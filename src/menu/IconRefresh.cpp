@@ -2,7 +2,7 @@
 
 #include "menu/MenuEngine.h"
 #include "menu/MenuItem.h"
-#include "support/IconList.h"
+#include "ui/IconList.h"
 
 namespace {
 

@@ -1,15 +1,14 @@
 // Inserting, creating and editing items.
-#include "app/Program.h"
+#include "support/Program.h"
 #include "device/Device.h"
 #include "menu/BuiltinItems.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuFile.h"
 #include "menu/MenuItem.h"
-#include "popup/PopupBuilder.h"
 #include "resources/resource.h"
-#include "support/IconList.h"
-#include "ui/ItemSettingsDialog.h"
+#include "ui/IconList.h"
+#include "menu/ItemSettingsDialog.h"
 #include "ui/Text.h"
 
 namespace {
@@ -35,8 +34,9 @@ HTREEITEM InsertWithDialog(MenuEngine& engine, HTREEITEM anchor, int kind) {
 
 bool MenuChanged(MenuEngine& engine, int menu) {
   if (menu < 0 || menu > 1 || !engine.roots[menu]) return false;
-  // The popup first: building it settles which items are popups, and the file says so.
-  RebuildMenu(engine, menu);
+  // The listener first: building the popups settles which items are popups, and the file
+  // says so.
+  engine.AnnounceChange(menu);
   return SaveMenu(engine, menu);
 }
 

@@ -5,11 +5,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
-#include "support/IconList.h"
+#include "ui/IconList.h"
 
 class MenuItem;
 
@@ -51,6 +52,14 @@ class MenuEngine {
   std::unordered_map<HTREEITEM, MenuItem*>& DrawnItems(int menu) { return drawnItems_[menu]; }
   MenuItem* DrawnItem(HTREEITEM item) const;
 
+  // What the program does when a menu's items have changed or have been loaded, before the
+  // menu's file is written (the program rebuilds the menu's popups there). None by default.
+  void SetChangeListener(std::function<void(MenuEngine&, int menu)> listener) { listener_ = std::move(listener); }
+  // Tells the listener that menu `menu` has changed.
+  void AnnounceChange(int menu) {
+    if (listener_) listener_(*this, menu);
+  }
+
   // Grows whenever tree items are deleted: a walk that kept item handles starts over.
   unsigned Generation() const { return generation_; }
 
@@ -79,6 +88,7 @@ class MenuEngine {
   std::vector<MenuItem*> entryItems_[2];
   std::unordered_map<HTREEITEM, MenuItem*> drawnItems_[2];
   std::shared_ptr<IconList> icons_;
+  std::function<void(MenuEngine&, int)> listener_;
 };
 
 // The tree view tells its parent of every deleted item; the item's MenuItem goes with it.

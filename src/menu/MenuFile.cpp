@@ -3,14 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Program.h"
+#include "support/Program.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuItem.h"
 #include "menu/MenuRecord.h"
-#include "popup/PopupBuilder.h"
 #include "support/Files.h"
-#include "support/IconList.h"
+#include "ui/IconList.h"
 #include "resources/resource.h"
 #include "ui/Text.h"
 
@@ -122,8 +121,8 @@ bool LoadMenus(MenuEngine& engine, int first) {
   SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
   HTREEITEM top = engine.FirstChild(nullptr);
   if (top) SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(top));
-  RebuildMenu(engine, kRightMenu);
-  RebuildMenu(engine, kLeftMenu);
+  engine.AnnounceChange(kRightMenu);
+  engine.AnnounceChange(kLeftMenu);
   return engine.roots[0] || engine.roots[1];
 }
 

@@ -1,6 +1,6 @@
 #include "popup/HostWindow.h"
 
-#include "app/Program.h"
+#include "support/Program.h"
 #include "resources/resource.h"
 #include "ui/DialogBase.h"
 

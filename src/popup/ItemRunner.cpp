@@ -3,7 +3,7 @@
 #include <wchar.h>
 #include <wctype.h>
 
-#include "app/AppWindow.h"
+#include "support/Program.h"
 #include "batch/BatchFile.h"
 #include "device/Device.h"
 #include "device/HotKeys.h"

@@ -2,14 +2,14 @@
 
 #include <commctrl.h>
 
-#include "app/AppWindow.h"
+#include "support/Program.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuItem.h"
 #include "popup/PopupBuilder.h"
 #include "popup/Skin.h"
 #include "resources/resource.h"
 #include "support/Gdi.h"
-#include "support/IconList.h"
+#include "ui/IconList.h"
 #include "ui/Text.h"
 
 namespace {

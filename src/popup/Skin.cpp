@@ -1,6 +1,6 @@
 #include "popup/Skin.h"
 
-#include "app/AppWindow.h"
+#include "support/Program.h"
 
 Skin::~Skin() { ReleaseSkin(*this); }
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/AppWindow.h"
+#include "support/Program.h"
 #include "device/Device.h"
 #include "popup/Skin.h"
 #include "popup/SkinFile.h"

@@ -1,6 +1,6 @@
 #include "settings/HomeKeys.h"
 
-#include "app/Program.h"
+#include "support/Program.h"
 #include "device/Device.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuItem.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/Program.h"
+#include "support/Program.h"
 #include "device/Device.h"
 #include "settings/HomeKeys.h"
 #include "settings/Settings.h"

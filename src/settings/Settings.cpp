@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/Program.h"
+#include "support/Program.h"
 #include "device/Device.h"
 #include "resources/resource.h"
 #include "ui/Text.h"

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/Program.h"
+#include "support/Program.h"
 #include "device/Device.h"
 
 // The window of the topmost open dialog, or null.

@@ -6,7 +6,7 @@
 
 #include "device/Device.h"
 #include "support/DirListing.h"
-#include "support/IconList.h"
+#include "ui/IconList.h"
 #include "ui/Layout.h"
 #include "ui/Text.h"
 

@@ -1,8 +1,7 @@
 #include "ui/KeyCaptureDialog.h"
 
 
-#include "app/AppWindow.h"
-#include "app/Program.h"
+#include "support/Program.h"
 #include "device/HotKeys.h"
 #include "resources/resource.h"
 

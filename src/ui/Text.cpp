@@ -1,6 +1,6 @@
 #include "ui/Text.h"
 
-#include "app/Program.h"
+#include "support/Program.h"
 
 void LoadText(wchar_t* buffer, UINT id) {
   int const length = LoadStringW(ProgramInstance(), id, buffer, kTextCapacity);

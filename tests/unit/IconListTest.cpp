@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/IconList.h"
+#include "ui/IconList.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TestWindows.h"
-#include "app/AppWindow.h"
+#include "support/Program.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuFile.h"

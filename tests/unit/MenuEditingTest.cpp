@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "TestWindows.h"
-#include "app/Program.h"
+#include "support/Program.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuFile.h"
 #include "menu/MenuItem.h"
 #include "menu/MenuRecord.h"
 #include "resources/resource.h"
-#include "support/IconList.h"
+#include "ui/IconList.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "menu/MenuEngine.h"
 #include "menu/IconRefresh.h"
 #include "menu/MenuItem.h"
-#include "support/IconList.h"
+#include "ui/IconList.h"
 
 namespace {
 

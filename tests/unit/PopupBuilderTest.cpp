@@ -22,6 +22,8 @@ class Popups : public ::testing::Test {
     owner = testing_windows::CreateOwner();
     tree = testing_windows::CreateTreeView(owner);
     engine = new MenuEngine(owner, tree);
+    // As the program wires it: a changed menu gets its popups built again.
+    engine->SetChangeListener([](MenuEngine& changed, int menu) { RebuildMenu(changed, menu); });
     for (int menu : {kRightMenu, kLeftMenu}) {
       wchar_t path[MAX_PATH];
       MenuFilePath(menu, path);

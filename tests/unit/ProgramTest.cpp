@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/Program.h"
+#include "support/Program.h"
 
 TEST(Program, FolderEndsWithABackslashAndPrefixesTheProgramPath) {
   wchar_t full[MAX_PATH] = {};

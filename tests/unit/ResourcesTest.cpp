@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestWindows.h"
-#include "app/Program.h"
+#include "support/Program.h"
 #include "device/Device.h"
 #include "resources/resource.h"
 

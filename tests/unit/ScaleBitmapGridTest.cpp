@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "popup/ScaleBitmapGrid.h"
+#include "support/ScaleBitmapGrid.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// Program-wide values: the module instance, the program folder and the platform version.
+// Program-wide values that every part of the program reads: the module instance, the program
+// folder, the platform version and the display scale.
 #pragma once
 
 #include <windows.h>
@@ -13,3 +14,10 @@ int ProgramFolder(wchar_t* buffer, bool cut);
 
 // The platform's major version; 5 and above is the later phone generation.
 DWORD OsMajorVersion();
+
+// Screen pixels per 96-DPI pixel; designed sizes are multiplied by it and truncated. Set once
+// when the application object is made.
+extern double DisplayScale;
+
+// Scales a 96-DPI pixel size to the screen.
+inline int Scaled(int pixels) { return static_cast<int>(pixels * DisplayScale); }

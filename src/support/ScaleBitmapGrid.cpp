@@ -1,4 +1,4 @@
-#include "popup/ScaleBitmapGrid.h"
+#include "support/ScaleBitmapGrid.h"
 
 #include "support/Gdi.h"
 

@@ -16,6 +16,9 @@ int const kIconSeparator = 4;
 int const kIconBatch = 10;
 int const kIconBatchFile = 11;
 int const kFixedIconCount = 12;
+// The strip's picture of each built-in command, by the command's number less one (a built-in's
+// target is '|' followed by the character of its number).
+int const kBuiltinIcons[7] = {5, 6, kIconItem, 8, 9, 10, 10};
 
 class IconList {
  public:

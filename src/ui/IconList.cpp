@@ -1,11 +1,10 @@
-#include "support/IconList.h"
+#include "ui/IconList.h"
 
 #include <wchar.h>
 
-#include "app/Program.h"
+#include "support/Program.h"
 #include "device/Device.h"
-#include "menu/BuiltinItems.h"
-#include "popup/ScaleBitmapGrid.h"
+#include "support/ScaleBitmapGrid.h"
 #include "support/Gdi.h"
 
 IconList::IconList()
@@ -36,8 +35,8 @@ void IconList::FillBase() {
 int IconList::IconFor(wchar_t const* path) {
   if (!path || !path[0]) return kIconItem;
   if (path[0] == L'|') {
-    BuiltinItem const* builtin = FindBuiltin(path[1]);
-    return builtin ? builtin->icon : kIconItem;
+    int const number = path[1];
+    return number >= 1 && number <= static_cast<int>(ARRAYSIZE(kBuiltinIcons)) ? kBuiltinIcons[number - 1] : kIconItem;
   }
   size_t const length = wcslen(path);
   if (length > 4 && _wcsicmp(path + length - 4, L".btr") == 0) return kIconBatch;

@@ -1,8 +1,8 @@
-#include "ui/ItemSettingsDialog.h"
+#include "menu/ItemSettingsDialog.h"
 
 #include <wchar.h>
 
-#include "app/AppWindow.h"
+#include "support/Program.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuItem.h"
 #include "ui/FilePicker.h"

@@ -1,6 +1,8 @@
-#include "app/Program.h"
+#include "support/Program.h"
 
 #include <wchar.h>
+
+double DisplayScale = 1.0;
 
 namespace {
 HINSTANCE programInstance = nullptr;
