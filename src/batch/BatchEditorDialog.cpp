@@ -198,7 +198,8 @@ void BatchEditorDialog::Save() {
     if (batchfile::Command const* record = RecordAt(list_, i)) commands.push_back(*record);
   }
   if (!SaveBatchCommands(path.c_str(), commands)) {
-    ShowMessage(dialog, IDS_WRITE_ERROR, IDS_WARNING);
+    // The file stays as it was and the commands stay here for another try.
+    ShowFileWarning(dialog, IDS_BATCH_NOT_SAVED, path.c_str());
     return;
   }
   Close(dialog, 1);

@@ -55,7 +55,7 @@ void RunOptions(EditorHost& host) {
       RebuildMenu(host.Engine(), kRightMenu);
       RebuildMenu(host.Engine(), kLeftMenu);
     }
-    settings.Save();
+    if (!settings.Save()) ShowFileWarning(host.Window(), IDS_SETTINGS_NOT_SAVED, device::RegistryPath(kSettingsKey));
     if (settings.AutoRegister != before.AutoRegister || settings.UsingLeftKey != before.UsingLeftKey) {
       RestoreHomeKeys(before.UsingLeftKey);
       if (HWND start = FindWindowW(L"MSStart", nullptr)) PostMessageW(start, WM_CLOSE, 0, 0);

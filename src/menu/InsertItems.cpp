@@ -37,7 +37,7 @@ bool MenuChanged(MenuEngine& engine, int menu) {
   // The listener first: building the popups settles which items are popups, and the file
   // says so.
   engine.AnnounceChange(menu);
-  return SaveMenu(engine, menu);
+  return SaveChangedMenu(engine, menu);
 }
 
 // Puts a new item in place, without the follow-up of an edit.

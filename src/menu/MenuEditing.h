@@ -10,8 +10,9 @@ class MenuEngine;
 // The tree's text for a separator.
 wchar_t const kSeparatorText[] = L"[--]";
 
-// Rebuilds the changed menu's popup and writes its file; false when the file was not written
-// (no menu -1, a menu without root, a file that could not be read or written).
+// Announces the change (the program rebuilds the menu's popups) and writes the menu's file;
+// false when the file was not written (no menu -1, a menu without root, a file that could not
+// be read or written: see SaveChangedMenu).
 bool MenuChanged(MenuEngine& engine, int menu);
 
 // Inserts a new item relative to `anchor`: as its last child when it is a root, a popup or

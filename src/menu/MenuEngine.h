@@ -76,6 +76,8 @@ class MenuEngine {
   // Set when a menu's file exists but could not be read (locked, denied, failing): the menu
   // shows empty and is never saved over the file.
   bool unreadable[2] = {false, false};
+  // Set while a menu's last change could not be written: the user has been told.
+  bool unsaved[2] = {false, false};
   // The size of the last menu file read or written, to size the next save's buffer.
   std::size_t lastFileSize = 0;
 

@@ -87,16 +87,6 @@ class MenuLoader : public menufile::MenuFileVisitor {
   std::vector<MenuItem*> records_;
 };
 
-void TellUnreadable(HWND owner, wchar_t const* path) {
-  wchar_t format[kTextCapacity] = {};
-  wchar_t title[kTextCapacity] = {};
-  LoadText(format, IDS_MENU_UNREADABLE);
-  LoadText(title, IDS_WARNING);
-  std::wstring text(wcslen(format) + wcslen(path) + 1, L'\0');
-  swprintf(text.data(), text.size(), format, path);
-  MessageBoxW(owner, text.c_str(), title, MB_OK | MB_ICONEXCLAMATION);
-}
-
 }  // namespace
 
 void MenuFilePath(int menu, wchar_t* path) {
@@ -134,7 +124,7 @@ HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu) {
     if (!missing) {
       // The user's menu is there but cannot be read now: it stays as it is, and says so.
       engine.unreadable[menu] = true;
-      TellUnreadable(engine.Owner(), path);
+      ShowFileWarning(engine.Owner(), IDS_MENU_UNREADABLE, path);
       return CreateRoot(engine, menu, false);
     }
     HTREEITEM root = CreateRoot(engine, menu, true);
@@ -164,6 +154,22 @@ bool SaveMenu(MenuEngine& engine, int menu) {
     engine.keepDamagedCopy[menu] = false;
   }
   return SaveMenuFile(engine, path, engine.roots[menu]);
+}
+
+bool SaveChangedMenu(MenuEngine& engine, int menu) {
+  if (menu != kRightMenu && menu != kLeftMenu) return false;
+  if (SaveMenu(engine, menu)) {
+    engine.unsaved[menu] = false;
+    return true;
+  }
+  if (engine.unreadable[menu]) return false;  // the user was told at the start
+  if (!engine.unsaved[menu]) {
+    wchar_t path[MAX_PATH] = {};
+    MenuFilePath(menu, path);
+    ShowFileWarning(engine.Owner(), IDS_MENU_NOT_SAVED, path);
+  }
+  engine.unsaved[menu] = true;
+  return false;
 }
 
 bool SaveMenuFile(MenuEngine& engine, wchar_t const* path, HTREEITEM root) {

@@ -16,6 +16,10 @@ HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu);
 
 // Writes one menu's file from the tree. True when the file was replaced.
 bool SaveMenu(MenuEngine& engine, int menu);
+// Writes a menu's file after a change. When it cannot be written the file stays as it was,
+// the user is told once (until a save succeeds again), and the change stays in the tree for
+// the next save to write.
+bool SaveChangedMenu(MenuEngine& engine, int menu);
 // Writes the tree under `root` to `path` through a temporary file, so a failed save never
 // leaves a half-written menu behind.
 bool SaveMenuFile(MenuEngine& engine, wchar_t const* path, HTREEITEM root);

@@ -35,14 +35,15 @@ std::wstring ReadText(HKEY key, wchar_t const* name) {
   return value;
 }
 
-void WriteNumber(HKEY key, wchar_t const* name, int value) {
+bool WriteNumber(HKEY key, wchar_t const* name, int value) {
   DWORD const stored = static_cast<DWORD>(value);
-  RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<BYTE const*>(&stored), sizeof(stored));
+  return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<BYTE const*>(&stored), sizeof(stored)) ==
+         ERROR_SUCCESS;
 }
 
-void WriteText(HKEY key, wchar_t const* name, std::wstring const& value) {
-  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<BYTE const*>(value.c_str()),
-                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+bool WriteText(HKEY key, wchar_t const* name, std::wstring const& value) {
+  return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<BYTE const*>(value.c_str()),
+                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 // The first run puts the program into the Start Menu, unless something is there already.
@@ -98,21 +99,22 @@ bool Settings::Save() const {
   if (RegCreateKeyExW(HKEY_CURRENT_USER, device::RegistryPath(kSettingsKey), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                       &key, nullptr) != ERROR_SUCCESS)
     return false;
-  WriteNumber(key, L"UsingLeftKey", UsingLeftKey);
-  WriteNumber(key, L"Enabled", Enabled);
-  WriteNumber(key, L"Enabled2", Enabled2);
-  WriteNumber(key, L"OwnerDrawEnabled", OwnerDrawEnabled);
-  WriteNumber(key, L"OwnerDrawEnabled2", OwnerDrawEnabled2);
-  WriteNumber(key, L"Key", Key);
-  WriteNumber(key, L"Key2", Key2);
-  WriteNumber(key, L"Delay", Delay);
-  WriteNumber(key, L"RowsNum", RowsNum);
-  WriteNumber(key, L"AutoRegister", AutoRegister);
-  WriteNumber(key, L"MultiRowsEnabled", MultiRowsEnabled);
-  WriteText(key, L"SkinName", SkinName);
-  WriteText(key, L"SkinName2", SkinName2);
+  // Every value is tried, so that one failure loses no more than itself.
+  bool written = WriteNumber(key, L"UsingLeftKey", UsingLeftKey);
+  written = WriteNumber(key, L"Enabled", Enabled) && written;
+  written = WriteNumber(key, L"Enabled2", Enabled2) && written;
+  written = WriteNumber(key, L"OwnerDrawEnabled", OwnerDrawEnabled) && written;
+  written = WriteNumber(key, L"OwnerDrawEnabled2", OwnerDrawEnabled2) && written;
+  written = WriteNumber(key, L"Key", Key) && written;
+  written = WriteNumber(key, L"Key2", Key2) && written;
+  written = WriteNumber(key, L"Delay", Delay) && written;
+  written = WriteNumber(key, L"RowsNum", RowsNum) && written;
+  written = WriteNumber(key, L"AutoRegister", AutoRegister) && written;
+  written = WriteNumber(key, L"MultiRowsEnabled", MultiRowsEnabled) && written;
+  written = WriteText(key, L"SkinName", SkinName) && written;
+  written = WriteText(key, L"SkinName2", SkinName2) && written;
   RegCloseKey(key);
-  return true;
+  return written;
 }
 
 Settings* TheSettings() { return theSettings.get(); }

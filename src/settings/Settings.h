@@ -15,7 +15,8 @@ class Settings {
   // False on the first run (no registry key yet: it is created, the defaults stay and the
   // program's Start Menu shortcut is made).
   bool Load();
-  // False when the registry key can be neither opened nor created.
+  // Writes every value; false when the key can be neither opened nor created, or when any
+  // value could not be written.
   bool Save() const;
 
   int Enabled = 0;            // menu 0's hot key is in use

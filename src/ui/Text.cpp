@@ -2,6 +2,12 @@
 
 #include "support/Program.h"
 
+#include <wchar.h>
+
+#include <string>
+
+#include "resources/resource.h"
+
 void LoadText(wchar_t* buffer, UINT id) {
   int const length = LoadStringW(ProgramInstance(), id, buffer, kTextCapacity);
   for (int i = 0; i < length; ++i) {
@@ -15,4 +21,14 @@ int ShowMessage(HWND owner, UINT textId, UINT titleId) {
   if (titleId) LoadText(title, titleId);
   if (textId) LoadText(text, textId);
   return MessageBoxW(owner, text, title, MB_ICONINFORMATION);
+}
+
+int ShowFileWarning(HWND owner, UINT formatId, wchar_t const* name) {
+  wchar_t format[kTextCapacity] = {};
+  wchar_t title[kTextCapacity] = {};
+  LoadText(format, formatId);
+  LoadText(title, IDS_WARNING);
+  std::wstring text(wcslen(format) + wcslen(name) + 1, L'\0');
+  swprintf(text.data(), text.size(), format, name);
+  return MessageBoxW(owner, text.c_str(), title, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -11,3 +11,5 @@ void LoadText(wchar_t* buffer, UINT id);
 
 // An information box with the texts of `textId` and `titleId` (0: no title).
 int ShowMessage(HWND owner, UINT textId, UINT titleId);
+// A warning box whose text is string `formatId` with its "%ls" replaced by `name` (a file).
+int ShowFileWarning(HWND owner, UINT formatId, wchar_t const* name);

@@ -1,0 +1,157 @@
+// Saves that cannot be written (here: a folder stands where the save's temporary file goes):
+// the file stays as it was, the user is told with the file's name, nothing typed is lost, and
+// the next save that can be written writes it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "Phone.h"
+#include "resources/resource.h"
+
+using namespace phone;
+
+namespace {
+
+std::wstring const kToolkit = ProgramFolder() + L"toolkit\\";
+
+std::vector<std::uint8_t> ReadBytes(std::wstring const& path) {
+  std::vector<std::uint8_t> bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(file, nullptr));
+  DWORD got = 0;
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(file);
+  bytes.resize(got);
+  return bytes;
+}
+
+// The text of a message box: its first label with text.
+std::wstring MessageText(HWND box) {
+  for (HWND label = nullptr; (label = FindWindowExW(box, label, L"Static", nullptr)) != nullptr;) {
+    wchar_t text[512] = {};
+    SendMessageW(label, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+    if (text[0]) return text;
+  }
+  return L"";
+}
+
+// Waits for the program's warning, checks that it names `file`, and closes it with the action key.
+::testing::AssertionResult WarnedAbout(wchar_t const* file) {
+  if (auto shown = WaitForDialog(L"Warning"); !shown) return shown;
+  std::wstring const text = MessageText(FindTitled(L"Warning"));
+  PressKey(VK_RETURN);
+  if (!WaitUntil([] { return FindTitled(L"Warning") == nullptr; })) return ::testing::AssertionFailure() << "the warning stays";
+  if (text.find(file) == std::wstring::npos)
+    return ::testing::AssertionFailure() << "the warning does not name the file: " << std::string(text.begin(), text.end());
+  return ::testing::AssertionSuccess();
+}
+
+class FailedSave : public PhoneTest {
+ protected:
+  void SetUp() override {
+    ClearSettings();
+    ResetMenuFiles();
+    ASSERT_TRUE(SetSetting(L"Enabled", 0));
+    ASSERT_TRUE(SetSetting(L"AutoRegister", 0));
+  }
+  void TearDown() override {
+    RemoveDirectoryW(blocker.c_str());
+    EXPECT_TRUE(CloseProgramOf(FindEditor()));
+    DeleteFileW((kToolkit + L"New Batch Command.btr").c_str());
+    ClearSettings();
+    ResetMenuFiles();
+  }
+  // Makes every save of `path` fail until Unblock.
+  ::testing::AssertionResult Block(std::wstring const& path) {
+    blocker = path + L".tmp";
+    if (CreateDirectoryW(blocker.c_str(), nullptr)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "cannot make the folder " << GetLastError();
+  }
+  void Unblock() { RemoveDirectoryW(blocker.c_str()); }
+  HWND StartEditor() {
+    if (!program.Start(L"")) return nullptr;
+    HWND editor = nullptr;
+    WaitUntil([&] { return (editor = FindEditor()) != nullptr && GetForegroundWindow() == editor; });
+    return editor;
+  }
+
+  std::wstring blocker;
+  Program program;
+};
+
+}  // namespace
+
+TEST_F(FailedSave, AMenuThatCannotBeWrittenIsToldOnceKeptInTheEditorAndWrittenByTheNextSave) {
+  HWND editor = StartEditor();
+  ASSERT_NE(nullptr, editor);
+  HWND tree = GetDlgItem(editor, 1007);
+  std::wstring const file = ProgramFolder() + L"default.menu";
+  ASSERT_TRUE(WaitUntil([&] { return !ReadBytes(file).empty(); })) << "the default menu is written at the first start";
+  std::vector<std::uint8_t> const before = ReadBytes(file);
+  std::size_t const records = MenuFileRecords(L"default.menu").size();
+  LRESULT const items = SendMessageW(tree, TVM_GETCOUNT, 0, 0);
+  ASSERT_TRUE(Block(file));
+
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SEPARATOR));
+  ASSERT_TRUE(WarnedAbout(L"default.menu"));
+  EXPECT_EQ(before, ReadBytes(file)) << "the file stays as it was";
+  EXPECT_EQ(items + 1, SendMessageW(tree, TVM_GETCOUNT, 0, 0)) << "the new entry stays in the editor";
+
+  // Told once: the next change that cannot be written either says nothing more.
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SEPARATOR));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) == items + 2; }));
+  ASSERT_TRUE(RoundTrip(editor));  // the insert and its save have run
+  EXPECT_EQ(nullptr, FindTitled(L"Warning"));
+  EXPECT_EQ(before, ReadBytes(file));
+
+  // The next change that can be written writes all three.
+  Unblock();
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SEPARATOR));
+  EXPECT_TRUE(WaitUntil([&] { return MenuFileRecords(L"default.menu").size() == records + 3; }));
+  ASSERT_TRUE(RoundTrip(editor));
+  EXPECT_EQ(nullptr, FindTitled(L"Warning"));
+}
+
+TEST_F(FailedSave, ABatchThatCannotBeWrittenStaysOpenWithItsCommandsAndIsSavedOnTheNextTry) {
+  HWND editor = StartEditor();
+  ASSERT_NE(nullptr, editor);
+  PostMessageW(editor, WM_COMMAND, IDM_BATCH_EDITOR, 0);  // Edit > Other > Batch Editor
+  ASSERT_TRUE(WaitForDialog(L"Batch Command"));
+  HWND manager = FindTitled(L"Batch Command");
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_BATCH_MANAGER_MENU, IDM_BATCH_NEW));
+  ASSERT_TRUE(WaitUntil([&] {
+    HWND front = GetForegroundWindow();
+    return front && front != manager && GetDlgItem(front, 1028) != nullptr && FocusedWindow() != nullptr;
+  }));
+  HWND batch = GetForegroundWindow();
+  auto inFront = [](HWND window) { return WaitUntil([&] { return GetForegroundWindow() == window; }); };
+  std::wstring const file = kToolkit + L"New Batch Command.btr";
+  ASSERT_TRUE(Block(file));
+
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_BATCH_EDITOR_MENU, IDM_BATCH_INSERT_BEEP));
+  ASSERT_TRUE(WaitForDialog(L"Edit Batch"));
+  PressKey(VK_F1);
+  ASSERT_TRUE(inFront(batch));
+  PressKey(VK_F1);  // Save
+  ASSERT_TRUE(WarnedAbout(L"New Batch Command.btr"));
+  ASSERT_TRUE(inFront(batch)) << "the batch stays open";
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(file.c_str()));
+  EXPECT_EQ(1, SendMessageW(GetDlgItem(batch, IDC_COMMAND_LIST), LVM_GETITEMCOUNT, 0, 0)) << "with its command";
+
+  Unblock();
+  PressKey(VK_F1);  // Save again
+  ASSERT_TRUE(inFront(manager));
+  std::vector<std::uint8_t> const saved = ReadBytes(file);
+  std::string const expected("\xFF\xFE" "b\0\r\0\n\0", 8);
+  EXPECT_EQ(std::vector<std::uint8_t>(expected.begin(), expected.end()), saved);
+
+  PressKey(VK_ESCAPE);  // Back closes the manager
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(manager); }));
+}
