@@ -32,6 +32,8 @@ class Program {
   // The exit code, or STILL_ACTIVE when it has not ended within `milliseconds`.
   DWORD WaitForExit(DWORD milliseconds);
   bool Running() const;
+  // The process, for asking it about itself; null before a start.
+  HANDLE Process() const { return process_.hProcess; }
   // Ends the program at once, as a phone that powers down would.
   void Stop();
 
