@@ -183,6 +183,11 @@ void BatchEditorDialog::Save() {
   }
   wchar_t name[MAX_PATH] = {};
   GetWindowTextW(nameEdit_, name, MAX_PATH);
+  if (!IsBatchName(name)) {
+    ShowMessage(dialog, IDS_BAD_BATCH_NAME, IDS_WARNING);
+    SetFocus(nameEdit_);
+    return;
+  }
   std::wstring const path = BatchFilePath(name);
   DWORD const attributes = GetFileAttributesW(path.c_str());
   if (newMode_ && attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {

@@ -79,6 +79,10 @@ std::wstring BatchFilePath(std::wstring const& name) {
   return std::wstring(folder) + L"toolkit\\" + name + L".btr";
 }
 
+bool IsBatchName(wchar_t const* name) {
+  return name && batchfile::IsBatchName(std::u16string_view(reinterpret_cast<char16_t const*>(name), wcslen(name)));
+}
+
 bool RunBatchFile(wchar_t const* path) { return RunBatchFile(path, DeviceBatchActions()); }
 
 bool RunBatchFile(wchar_t const* path, BatchActions& actions) {

@@ -27,6 +27,8 @@ BatchActions& DeviceBatchActions();
 
 // "<program folder>toolkit\<name>.btr".
 std::wstring BatchFilePath(std::wstring const& name);
+// Whether a typed name can name a batch file there (see batchfile::IsBatchName).
+bool IsBatchName(wchar_t const* name);
 
 // Runs every command of the file in order; false when the file cannot be opened.
 bool RunBatchFile(wchar_t const* path);

@@ -114,4 +114,29 @@ std::vector<std::uint8_t> EncodeFile(std::vector<Command> const& commands) {
 
 bool FitsInALine(std::u16string_view text) { return text.size() <= kLongestText; }
 
+namespace {
+
+char16_t Upper(char16_t unit) { return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 32) : unit; }
+
+bool IsDeviceName(std::u16string_view name) {
+  std::u16string_view stem = name.substr(0, name.find(u'.'));
+  while (!stem.empty() && stem.back() == u' ') stem.remove_suffix(1);
+  std::u16string upper;
+  for (char16_t unit : stem) upper += Upper(unit);
+  if (upper == u"CON" || upper == u"PRN" || upper == u"AUX" || upper == u"NUL") return true;
+  return upper.size() == 4 && (upper.compare(0, 3, u"COM") == 0 || upper.compare(0, 3, u"LPT") == 0) &&
+         upper[3] >= u'1' && upper[3] <= u'9';
+}
+
+}  // namespace
+
+bool IsBatchName(std::u16string_view name) {
+  if (name.find_first_not_of(u' ') == std::u16string_view::npos) return false;
+  for (char16_t unit : name) {
+    if (unit < 0x20 || std::u16string_view(u"\\/:*?\"<>|").find(unit) != std::u16string_view::npos) return false;
+  }
+  if (name.back() == u'.' || name.back() == u' ') return false;
+  return !IsDeviceName(name);
+}
+
 }  // namespace batchfile

@@ -48,4 +48,10 @@ std::vector<std::uint8_t> EncodeFile(std::vector<Command> const& commands);
 // Whether a command's text can be stored: its line must fit the reader's limit.
 bool FitsInALine(std::u16string_view text);
 
+// Whether a name typed for a batch names one file inside the batch folder once ".btr" is added:
+// not empty or blank, none of \ / : * ? " < > | or control characters, not ending in a dot or
+// a blank (the file system would drop them), and not a device name (CON, PRN, AUX, NUL, COM1-9,
+// LPT1-9, alone or before a dot).
+bool IsBatchName(std::u16string_view name);
+
 }  // namespace batchfile

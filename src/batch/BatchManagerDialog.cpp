@@ -15,6 +15,9 @@
 
 namespace {
 
+// How many copies of one batch Copy makes names for.
+int const kMostCopies = 99;
+
 void AddRow(HWND list, wchar_t const* name) {
   LVITEMW item = {};
   item.mask = LVIF_TEXT;
@@ -128,8 +131,23 @@ void BatchManagerDialog::DeleteSelected() {
 void BatchManagerDialog::CopySelected() {
   wchar_t name[MAX_PATH] = {};
   if (!SelectedName(name) || !name[0]) return;
-  std::wstring const copy = std::wstring(L"copy ") + name;
-  if (CopyFileW(BatchFilePath(name).c_str(), BatchFilePath(copy).c_str(), FALSE)) Scan();
+  // "copy NAME", or the first of "copy (2) NAME", "copy (3) NAME"... that is free: a copy
+  // never replaces a file.
+  std::wstring const from = BatchFilePath(name);
+  for (int number = 1; number <= kMostCopies; ++number) {
+    std::wstring const copy =
+        number == 1 ? std::wstring(L"copy ") + name : L"copy (" + std::to_wstring(number) + L") " + name;
+    std::wstring const to = BatchFilePath(copy);
+    if (CopyFileW(from.c_str(), to.c_str(), TRUE)) {
+      Scan();
+      return;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
+      ShowFileWarning(Window(), IDS_FILE_NOT_WRITTEN, to.c_str());
+      return;
+    }
+  }
+  ShowFileWarning(Window(), IDS_FILE_NOT_WRITTEN, BatchFilePath(std::wstring(L"copy ") + name).c_str());
 }
 
 void BatchManagerDialog::RenameSelected() {
@@ -138,8 +156,13 @@ void BatchManagerDialog::RenameSelected() {
   wchar_t renamed[MAX_PATH] = {};
   lstrcpyW(renamed, name);
   TextInputDialog prompt(renamed, MAX_PATH, IDS_BATCH_COMMAND, false);
-  if (prompt.DoModal(Window()) != 1) return;
-  if (!MoveFileW(BatchFilePath(name).c_str(), BatchFilePath(renamed).c_str())) return;
+  prompt.SetCheck([](wchar_t const* text) -> UINT { return IsBatchName(text) ? 0 : IDS_BAD_BATCH_NAME; });
+  if (prompt.DoModal(Window()) != 1 || lstrcmpW(renamed, name) == 0) return;
+  // MoveFile never replaces a file that has the new name.
+  if (!MoveFileW(BatchFilePath(name).c_str(), BatchFilePath(renamed).c_str())) {
+    ShowFileWarning(Window(), IDS_FILE_NOT_WRITTEN, BatchFilePath(renamed).c_str());
+    return;
+  }
   int const row = GetSelectedListIndex(list_);
   LVITEMW item = {};
   item.pszText = renamed;

@@ -165,6 +165,8 @@
 #define IDS_MENU_NOT_SAVED 40373
 #define IDS_BATCH_NOT_SAVED 40374
 #define IDS_SETTINGS_NOT_SAVED 40375
+#define IDS_BAD_BATCH_NAME 40376
+#define IDS_FILE_NOT_WRITTEN 40377
 
 // Menu-bar resource values (the shell's button table format)
 #define MENUBAR_IMAGE_NONE 0xFFFE

@@ -1,5 +1,7 @@
 #include "ui/TextInputDialog.h"
 
+#include <string>
+
 #include "device/Device.h"
 #include "ui/Layout.h"
 #include "ui/Text.h"
@@ -23,14 +25,23 @@ BOOL TextInputDialog::OnInit() {
 BOOL TextInputDialog::OnCommand(UINT id, UINT) {
   switch (id) {
     case IDOK:
-    case IDM_OK:
-      GetWindowTextW(edit_, buffer_, capacity_);
-      Close(Window(), 1);
-      return TRUE;
+    case IDM_OK: Accept(); return TRUE;
     case IDCANCEL:
     case IDM_CANCEL: Close(Window(), 2); return TRUE;
     default: return FALSE;
   }
+}
+
+void TextInputDialog::Accept() {
+  std::wstring typed(static_cast<std::size_t>(capacity_), L'\0');
+  GetWindowTextW(edit_, typed.data(), capacity_);
+  if (UINT const refusal = check_ ? check_(typed.c_str()) : 0) {
+    ShowMessage(Window(), refusal, IDS_WARNING);
+    SetFocus(edit_);
+    return;
+  }
+  lstrcpynW(buffer_, typed.c_str(), capacity_);
+  Close(Window(), 1);
 }
 
 void TextInputDialog::OnLayout(int width, int height) {

@@ -93,3 +93,24 @@ TEST(BatchFormat, LoadingKeepsUsableLinesAndSavingWritesLowerCase) {
   EXPECT_EQ(0xFF, bytes[0]);
   EXPECT_EQ(0xFE, bytes[1]);
 }
+
+TEST(BatchFormat, ANameThatWouldLeaveTheFolderOrNameADeviceIsNoBatchName) {
+  struct Case {
+    char16_t const* name;
+    bool usable;
+  };
+  Case const cases[] = {
+      {u"Start menu", true},    {u"copy (2) Notes", true}, {u"a.b", true},         {u" leading", true},
+      {u"Console", true},       {u"COM10", true},          {u"nul1", true},        {u"\u00e9t\u00e9", true},
+      {u"", false},             {u"   ", false},           {u".", false},          {u"..", false},
+      {u"..\\..\\evil", false}, {u"sub\\name", false},     {u"sub/name", false},   {u"P:name", false},
+      {u"what?", false},        {u"a*", false},            {u"say \"hi\"", false}, {u"a<b>c|d", false},
+      {u"tab\there", false},    {u"ends.", false},         {u"ends ", false},      {u"CON", false},
+      {u"con", false},          {u"Nul.txt", false},       {u"aux ", false},       {u"PRN .x", false},
+      {u"com1", false},         {u"LPT9", false},
+  };
+  for (Case const& c : cases) {
+    std::u16string const name(c.name);
+    EXPECT_EQ(c.usable, IsBatchName(name)) << std::string(name.begin(), name.end());
+  }
+}

@@ -33,7 +33,8 @@ class Batch : public PhoneTest {
  protected:
   void TearDown() override {
     EXPECT_TRUE(CloseProgramOf(FindEditor()));
-    for (wchar_t const* name : {L"New Batch Command.btr", L"copy New Batch Command.btr"})
+    for (wchar_t const* name : {L"New Batch Command.btr", L"copy New Batch Command.btr", L"Note.btr", L"copy Note.btr",
+                                L"copy (2) Note.btr", L"Renamed.btr"})
       DeleteFileW((kToolkit + name).c_str());
     ClearSettings();
     ResetMenuFiles();
@@ -152,4 +153,77 @@ TEST_F(Batch, AMenuItemRunsItsBatchFileToTheEnd) {
   ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 10000));
   EXPECT_TRUE(WaitUntil([] { return Messaging() == nullptr; }));
   EXPECT_TRUE(CloseProgramOf(FindEditor()));
+}
+
+namespace {
+
+// Selects the manager's row of a batch with the keypad.
+::testing::AssertionResult SelectBatch(HWND list, wchar_t const* name) {
+  int row = -1;
+  if (!WaitUntil([&] {
+        for (int i = 0, count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); i < count; ++i)
+          if (ListRowText(list, i) == name) row = i;
+        return row >= 0;
+      }))
+    return ::testing::AssertionFailure() << "no row for the batch";
+  if (!WaitUntil([&] { return FocusedWindow() == list && SelectedListRow(list) >= 0; }))
+    return ::testing::AssertionFailure() << "the list has no selection";
+  while (SelectedListRow(list) != row) {
+    int const from = SelectedListRow(list);
+    int const step = from < row ? 1 : -1;
+    PressKey(step > 0 ? VK_DOWN : VK_UP);
+    if (!WaitUntil([&] { return SelectedListRow(list) == from + step; }))
+      return ::testing::AssertionFailure() << "the selection does not move";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST_F(Batch, CopyNeverReplacesAFileAndRenameRefusesANameOutsideTheFolder) {
+  ASSERT_TRUE(WriteWholeFile(kToolkit + L"Note.btr", std::string("\xFF\xFE" "b\0\r\0\n\0", 8)));
+  ASSERT_TRUE(WriteWholeFile(kToolkit + L"copy Note.btr", std::string("\xFF\xFE" "s\0" "5\0\r\0\n\0", 10)));
+  ASSERT_TRUE(program.Start(L""));
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && GetForegroundWindow() == editor; }));
+  PostMessageW(editor, WM_COMMAND, IDM_BATCH_EDITOR, 0);
+  ASSERT_TRUE(WaitForDialog(L"Batch Command"));
+  HWND manager = FindTitled(L"Batch Command");
+  HWND list = GetDlgItem(manager, IDC_COMMAND_LIST);
+
+  // "copy Note" is taken: the copy is "copy (2) Note", and the file in the way is kept.
+  ASSERT_TRUE(SelectBatch(list, L"Note"));
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_BATCH_MANAGER_MENU, IDM_BATCH_COPY));
+  EXPECT_TRUE(WaitUntil([&] { return ReadBatch(L"copy (2) Note") == L"\xFEFF" L"b\r\n"; }));
+  EXPECT_EQ(L"\xFEFF" L"s5\r\n", ReadBatch(L"copy Note"));
+
+  // A name that would leave the batch folder is refused and the prompt stays with it.
+  ASSERT_TRUE(SelectBatch(list, L"Note"));
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_BATCH_MANAGER_MENU, IDM_BATCH_RENAME));
+  HWND prompt = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    prompt = GetForegroundWindow();
+    return prompt && prompt != manager && FocusedWindow() == GetDlgItem(prompt, IDC_NAME);
+  }));
+  HWND field = GetDlgItem(prompt, IDC_NAME);
+  auto retype = [&](wchar_t const* text) {
+    PressKeys(VK_BACK, 8);
+    if (!WaitUntil([&] { return GetWindowTextLengthW(field) == 0; })) return ::testing::AssertionFailure() << "not cleared";
+    return TypeText(text);
+  };
+  ASSERT_TRUE(retype(L"..\\Evil"));
+  PressKey(VK_F1);  // OK
+  ASSERT_TRUE(WaitForDialog(L"Warning"));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == prompt && FocusedWindow() == field; }));
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((kToolkit + L"Note.btr").c_str()));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((ProgramFolder() + L"Evil.btr").c_str()));
+
+  ASSERT_TRUE(retype(L"Renamed"));
+  PressKey(VK_F1);
+  EXPECT_TRUE(WaitUntil([&] { return ReadBatch(L"Renamed") == L"\xFEFF" L"b\r\n"; }));
+  EXPECT_EQ(L"(missing)", ReadBatch(L"Note"));
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == manager; }));
+  PressKey(VK_ESCAPE);  // Back closes the manager
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(manager); }));
 }

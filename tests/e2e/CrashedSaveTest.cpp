@@ -163,3 +163,98 @@ TEST_F(CrashedSave, AMenuRewrittenAgainAndAgainAndKilledIsAlwaysASavedMenuWhole)
   ASSERT_NE(nullptr, StartAndShowAll(last, items));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((file + L".bak").c_str())) << "no start found the file damaged";
 }
+
+namespace {
+
+int const kBatchCommands = 500;
+std::wstring const kBigBatch = ProgramFolder() + L"toolkit\\Big.btr";
+
+// The batch file with its commands "s1" to "sN", the first two swapped when `swapped`.
+std::vector<std::uint8_t> BigBatch(bool swapped) {
+  std::wstring text = L"\xFEFF";
+  for (int i = 1; i <= kBatchCommands; ++i) {
+    int const number = !swapped || i > 2 ? i : 3 - i;
+    text += L"s" + std::to_wstring(number) + L"\r\n";
+  }
+  std::vector<std::uint8_t> bytes;
+  for (wchar_t unit : text) {
+    bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+  }
+  return bytes;
+}
+
+class CrashedBatchSave : public CrashedSave {
+ protected:
+  void SetUp() override {
+    CrashedSave::SetUp();
+    ResetMenuFiles();  // the default menus start faster than the large one
+  }
+  void TearDown() override {
+    CrashedSave::TearDown();
+    DeleteFileW(kBigBatch.c_str());
+  }
+};
+
+}  // namespace
+
+// Slow (a start, the batch manager and the batch editor for every kill): tools/long-run runs it.
+TEST_F(CrashedBatchSave, DISABLED_ABatchSavedFromItsEditorAndKilledIsAlwaysASavedBatchWhole) {
+  std::vector<std::uint8_t> const original = BigBatch(false);
+  std::vector<std::uint8_t> const swapped = BigBatch(true);
+  ASSERT_TRUE(WriteWholeFile(kBigBatch, std::string(original.begin(), original.end())));
+  std::random_device seeds;
+  unsigned const seed = seeds();
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> completeSaves(0, 2);
+  std::uniform_int_distribution<DWORD> moment(0, 20);
+  SCOPED_TRACE("random seed " + std::to_string(seed));
+
+  for (int kill = 0; kill < kKills; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill + 1));
+    Program program;
+    ASSERT_TRUE(program.Start(L""));
+    HWND editor = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && GetForegroundWindow() == editor; }));
+    PostMessageW(editor, WM_COMMAND, IDM_BATCH_EDITOR, 0);
+    ASSERT_TRUE(WaitForDialog(L"Batch Command"));
+    HWND manager = FindTitled(L"Batch Command");
+    HWND list = GetDlgItem(manager, IDC_COMMAND_LIST);
+    int row = -1;
+    ASSERT_TRUE(WaitUntil([&] {
+      for (int i = 0, count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); i < count; ++i)
+        if (ListRowText(list, i) == L"Big") row = i;
+      return row >= 0;
+    }));
+    ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == list && SelectedListRow(list) >= 0; }));
+    while (SelectedListRow(list) != row) {
+      int const from = SelectedListRow(list);
+      PressKey(from < row ? VK_DOWN : VK_UP);
+      ASSERT_TRUE(WaitUntil([&] { return SelectedListRow(list) == from + (from < row ? 1 : -1); }));
+    }
+
+    // Opened, its first command moved down and saved, a few times; the last save is killed.
+    int const saves = completeSaves(random) + 1;
+    for (int save = 1; save <= saves; ++save) {
+      PostMessageW(manager, WM_COMMAND, IDM_BATCH_EDIT, 0);
+      HWND batch = nullptr;
+      ASSERT_TRUE(WaitUntil([&] {
+        batch = GetForegroundWindow();
+        return batch && batch != manager && GetDlgItem(batch, 1028) != nullptr &&
+               SendMessageW(GetDlgItem(batch, IDC_COMMAND_LIST), LVM_GETITEMCOUNT, 0, 0) == kBatchCommands;
+      }));
+      PostMessageW(batch, WM_COMMAND, IDM_BATCH_DOWN, 0);
+      PostMessageW(batch, WM_COMMAND, IDM_SAVE, 0);
+      if (save < saves) {
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == manager; }));
+      } else {
+        Sleep(moment(random));
+        program.Stop();
+        ASSERT_FALSE(program.Running());
+      }
+    }
+    std::vector<std::uint8_t> const after = ReadBytes(kBigBatch);
+    EXPECT_TRUE(after == original || after == swapped) << "a saved batch, whole (" << after.size() << " bytes)";
+    if (HasFailure()) return;
+  }
+}
