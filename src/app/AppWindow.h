@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/LaunchMode.h"
+#include "app/Workers.h"
 #include "menu/MenuEngine.h"
 #include "popup/HostWindow.h"
 #include "popup/HotKeyHandler.h"
@@ -30,6 +31,8 @@ class AppWindow {
   HotKeyHandler hotKeys;
   Skin skins[2];  // menu 0's, menu 1's
   LaunchMode launchMode;
+  // After the engine, so that they stop before it goes.
+  Workers workers;
   int SurfaceWidth = 0;  // the popup whose entry is being drawn
   int SurfaceHeight = 0;
 

@@ -28,6 +28,8 @@ namespace {
 
 AppWindow* theApp = nullptr;
 WNDPROC treeViewProc = nullptr;
+UINT_PTR const kCaptureRetryTimer = 1;
+int captureTries = 0;
 
 // The editor's commands act on the application object through this.
 class MainEditorHost : public EditorHost {
@@ -104,11 +106,10 @@ BOOL OnInitDialog(HWND window, LPARAM lParam) {
   // The menu about to be shown gets its icons first; the worker does the rest.
   if (theApp->launchMode == kLaunchRightMenu) RefreshIcons(*theApp->engine, kRightMenu);
   if (theApp->launchMode == kLaunchLeftMenu) RefreshIcons(*theApp->engine, kLeftMenu);
-  StartWorker(IconWorker, theApp);
-  // The label is taken here, on the tree's own thread; the worker owns the copy.
-  auto* label = new std::wstring(HomeKeyLabel(*theApp->engine));
-  if (HANDLE takeover = CreateThread(nullptr, 0, TakeoverWorker, label, 0, nullptr)) CloseHandle(takeover);
-  else delete label;
+  theApp->workers.Start(IconWorker, theApp);
+  // The takeover is renewed once the window is up, on this thread, which also runs the
+  // Options page's takeovers and restores: one at a time.
+  PostMessageW(window, UM_TAKE_OVER_HOME_KEYS, 0, 0);
   theApp->host = std::make_unique<HostWindow>(window);
   // The full-screen size arrived before the tree view was known.
   LayoutTree();
@@ -173,6 +174,31 @@ BOOL OnCommand(UINT command) {
   return OnEditorCommand(host, command);
 }
 
+// The keys are taken on this thread; a key another program holds for a moment is tried again
+// every two seconds, and the user is told once when it is still held after the tenth try.
+BOOL OnCaptureKeys(HWND window) {
+  captureTries = 0;
+  if (!CaptureKeys()) SetTimer(window, kCaptureRetryTimer, 2000, nullptr);
+  return TRUE;
+}
+
+BOOL OnTakeOverHomeKeys() {
+  Settings const* settings = TheSettings();
+  if (settings && settings->AutoRegister && theApp->engine)
+    TakeOverHomeKeys(settings->UsingLeftKey, HomeKeyLabel(*theApp->engine));
+  return TRUE;
+}
+
+BOOL OnTimer(HWND window, WPARAM timer) {
+  if (timer != kCaptureRetryTimer) return FALSE;
+  if (CaptureKeys()) {
+    KillTimer(window, kCaptureRetryTimer);
+  } else if (++captureTries == 10) {
+    ShowMessage(window, IDS_KEY_NOT_TAKEN, IDS_WARNING);
+  }
+  return TRUE;
+}
+
 BOOL OnDestroy() {
   PostQuitMessage(0);
   return TRUE;
@@ -200,6 +226,9 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_MENUCHAR: return OnMenuChar(window, wParam, lParam);
     case WM_HOTKEY: return OnHotKey(wParam, lParam);
     case UM_LAUNCH: return HandleLaunch(static_cast<int>(wParam));
+    case UM_CAPTURE_KEYS: return OnCaptureKeys(window);
+    case UM_TAKE_OVER_HOME_KEYS: return OnTakeOverHomeKeys();
+    case WM_TIMER: return OnTimer(window, wParam);
     default: return FALSE;
   }
 }
@@ -215,6 +244,9 @@ void LayoutTree() {
 void ExitProgram() {
   HWND const window = theApp->mainWindow;
   ShowWindow(window, SW_HIDE);
+  // No worker may take a key again or read the settings once they are let go.
+  KillTimer(window, kCaptureRetryTimer);
+  theApp->workers.StopAll();
   theApp->engine.reset();
   if (TheSettings()) {
     ReleaseKeys();  // the shell gets its keys back
@@ -229,7 +261,7 @@ BOOL HandleLaunch(int mode) {
   Settings const* settings = TheSettings();
   if (OsMajorVersion() < 5 && settings && settings->UsingLeftKey) {
     if (HWND start = FindWindowW(L"MSStart", nullptr)) PostMessageW(start, WM_CLOSE, 0, 0);
-    else if (mode == kLaunchSilent) StartWorker(StartWindowWatcher, theApp);
+    else if (mode == kLaunchSilent) theApp->workers.Start(StartWindowWatcher, theApp->workers.StopEvent());
   }
   switch (mode) {
     case kLaunchEditor: {

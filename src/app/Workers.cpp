@@ -2,52 +2,78 @@
 
 #include "app/AppWindow.h"
 #include "menu/IconRefresh.h"
-#include "popup/KeyCapture.h"
-#include "settings/HomeKeys.h"
-#include "settings/Settings.h"
 
-#include <memory>
-#include <string>
+namespace {
+
+bool Stopping(HANDLE stop, DWORD milliseconds = 0) { return WaitForSingleObject(stop, milliseconds) == WAIT_OBJECT_0; }
+
+}  // namespace
+
+Workers::Workers() : stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+Workers::~Workers() {
+  StopAll();
+  if (stop_) CloseHandle(stop_);
+}
+
+bool Workers::Start(LPTHREAD_START_ROUTINE worker, void* parameter) {
+  HANDLE thread = CreateThread(nullptr, 0, worker, parameter, 0, nullptr);
+  if (!thread) return false;
+  threads_.push_back(thread);
+  return true;
+}
+
+void Workers::StopAll() {
+  if (stop_) SetEvent(stop_);
+  DWORD const deadline = GetTickCount() + 5000;
+  while (!threads_.empty()) {
+    DWORD const now = GetTickCount();
+    DWORD const left = static_cast<LONG>(deadline - now) > 0 ? deadline - now : 0;
+    DWORD const count = static_cast<DWORD>(threads_.size());
+    DWORD const woken = MsgWaitForMultipleObjects(count, threads_.data(), FALSE, left, QS_SENDMESSAGE);
+    if (woken < WAIT_OBJECT_0 + count) {
+      CloseHandle(threads_[woken - WAIT_OBJECT_0]);
+      threads_.erase(threads_.begin() + (woken - WAIT_OBJECT_0));
+    } else if (woken == WAIT_OBJECT_0 + count) {
+      MSG message;  // a worker waits for this thread to answer it
+      PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    } else {
+      break;
+    }
+  }
+  for (HANDLE thread : threads_) CloseHandle(thread);
+  threads_.clear();
+}
 
 DWORD WINAPI IconWorker(LPVOID parameter) {
   auto const* app = static_cast<AppWindow const*>(parameter);
   HWND const window = app->mainWindow;
+  HANDLE const stop = app->workers.StopEvent();
   switch (app->launchMode) {
     case kLaunchEditor:
-      RefreshIconsFromWorker(window, kRightMenu);
-      RefreshIconsFromWorker(window, kLeftMenu);
+      RefreshIconsFromWorker(window, kRightMenu, stop);
+      RefreshIconsFromWorker(window, kLeftMenu, stop);
       break;
-    case kLaunchRightMenu: RefreshIconsFromWorker(window, kLeftMenu); break;
+    case kLaunchRightMenu: RefreshIconsFromWorker(window, kLeftMenu, stop); break;
     case kLaunchSilent:
-      Sleep(25000);  // the phone is still starting up
-      RefreshIconsFromWorker(window, kRightMenu);
-      RefreshIconsFromWorker(window, kLeftMenu);
+      if (Stopping(stop, 25000)) return 0;  // the phone is still starting up
+      RefreshIconsFromWorker(window, kRightMenu, stop);
+      RefreshIconsFromWorker(window, kLeftMenu, stop);
       break;
-    case kLaunchLeftMenu: RefreshIconsFromWorker(window, kRightMenu); break;
+    case kLaunchLeftMenu: RefreshIconsFromWorker(window, kRightMenu, stop); break;
     default: break;
   }
-  CaptureKeys();
+  if (!Stopping(stop)) PostMessageW(window, UM_CAPTURE_KEYS, 0, 0);
   return 0;
 }
 
-DWORD WINAPI TakeoverWorker(LPVOID parameter) {
-  std::unique_ptr<std::wstring> label(static_cast<std::wstring*>(parameter));
-  Settings const* settings = TheSettings();
-  if (settings && settings->AutoRegister) TakeOverHomeKeys(settings->UsingLeftKey, *label);
-  return 0;
-}
-
-DWORD WINAPI StartWindowWatcher(LPVOID) {
+DWORD WINAPI StartWindowWatcher(LPVOID stop) {
   for (int look = 0; look < 15; ++look) {
     if (HWND start = FindWindowW(L"MSStart", nullptr)) {
       PostMessageW(start, WM_CLOSE, 0, 0);
       return 0;
     }
-    Sleep(500);
+    if (Stopping(static_cast<HANDLE>(stop), 500)) return 0;
   }
   return 0;
-}
-
-void StartWorker(LPTHREAD_START_ROUTINE worker, AppWindow* app) {
-  if (HANDLE thread = CreateThread(nullptr, 0, worker, app, 0, nullptr)) CloseHandle(thread);
 }

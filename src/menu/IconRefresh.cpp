@@ -73,11 +73,11 @@ void RefreshIcons(MenuEngine& engine, int menu) {
   while (walk.Next(engine, item, target)) walk.Apply(engine, item, engine.Icons().IconFor(target.c_str()));
 }
 
-void RefreshIconsFromWorker(HWND mainWindow, int menu) {
+void RefreshIconsFromWorker(HWND mainWindow, int menu, HANDLE stop) {
   IconWalk walk(menu);
   IconStep step;
   step.walk = &walk;
-  for (;;) {
+  while (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0) {
     step.more = false;
     SendMessageW(mainWindow, UM_ICON_STEP, 0, reinterpret_cast<LPARAM>(&step));
     if (!step.more) break;

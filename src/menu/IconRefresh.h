@@ -52,5 +52,6 @@ void RunIconStep(MenuEngine* engine, WPARAM what, IconStep& step);
 
 // The whole walk, on the editor's thread.
 void RefreshIcons(MenuEngine& engine, int menu);
-// The whole walk from a worker thread, through the main window.
-void RefreshIconsFromWorker(HWND mainWindow, int menu);
+// The whole walk from a worker thread, through the main window; it ends early once `stop` is
+// signalled.
+void RefreshIconsFromWorker(HWND mainWindow, int menu, HANDLE stop = nullptr);

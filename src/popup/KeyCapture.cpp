@@ -9,16 +9,17 @@ namespace {
 
 bool shiftMode = false;
 
-int& EnabledOf(Settings& settings, int menu) { return menu == 0 ? settings.Enabled : settings.Enabled2; }
+bool Wanted(Settings const& settings, int menu) { return (menu == 0 ? settings.Enabled : settings.Enabled2) != 0; }
 UINT KeyOf(Settings const& settings, int menu) { return static_cast<UINT>(menu == 0 ? settings.Key : settings.Key2); }
 
-int CaptureKey(Settings& settings, int menu) {
-  int& enabled = EnabledOf(settings, menu);
-  if (!enabled) return 0;
+// True when the key is held now or not wanted. The settings say which keys the user wants; a
+// key that cannot be taken for a moment leaves them as the user chose them. Taking a key that
+// is held already renews it.
+bool CaptureKey(Settings const& settings, int menu) {
+  if (!Wanted(settings, menu)) return true;
   UINT const key = KeyOf(settings, menu);
   if (ShellKeyId(key) >= 0) device::UnregisterFunc1(kModKeyUp, key);  // the shell lets go of it
-  enabled = device::RegisterHotKey(settings.OwnerWindow, menu, kModKeyUp, key) ? 1 : 0;
-  return enabled;
+  return device::RegisterHotKey(settings.OwnerWindow, menu, kModKeyUp, key);
 }
 
 bool ReleaseKey(Settings const& settings, int menu) {
@@ -48,8 +49,8 @@ int ShellKeyId(UINT vk) {
 bool CaptureKeys() {
   Settings* settings = TheSettings();
   if (!settings) return false;
-  int const first = CaptureKey(*settings, 0);
-  int const second = CaptureKey(*settings, 1);
+  bool const first = CaptureKey(*settings, 0);
+  bool const second = CaptureKey(*settings, 1);
   return first && second;
 }
 

@@ -3,7 +3,8 @@
 
 #include <windows.h>
 
-// True when both menus' keys are registered.
+// Takes each menu's key that the settings turn on and that is not held yet; true when every
+// such key is held. Never changes the settings. On the main window's thread only.
 bool CaptureKeys();
 // True when both were unregistered; system keys go back to the shell's "Tray".
 bool ReleaseKeys();

@@ -167,6 +167,7 @@
 #define IDS_SETTINGS_NOT_SAVED 40375
 #define IDS_BAD_BATCH_NAME 40376
 #define IDS_FILE_NOT_WRITTEN 40377
+#define IDS_KEY_NOT_TAKEN 40378
 
 // Menu-bar resource values (the shell's button table format)
 #define MENUBAR_IMAGE_NONE 0xFFFE

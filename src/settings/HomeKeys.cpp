@@ -62,61 +62,74 @@ std::wstring HomeKeyLabel(MenuEngine const& engine) {
   return root ? std::wstring(root->Caption().c_str()) : std::wstring();
 }
 
+namespace {
+
+void TakeOverSoftKey(std::wstring const& command, std::wstring const& label) {
+  std::wstring const shortcut = HomeShortcutPath();
+  DeleteFileW(shortcut.c_str());
+  device::CreateShortcut(shortcut.c_str(), command.c_str());
+  HKEY key = OpenOrCreate(HKEY_CURRENT_USER, kHomeKeyEntry);
+  if (!key) return;
+  BackUp(key, nullptr, L"DefaultBak", label);
+  BackUp(key, L"Open", L"OpenBak", shortcut);
+  WriteText(key, L"Open", shortcut);
+  WriteText(key, nullptr, label);
+  RegCloseKey(key);
+}
+
+void TakeOverStartKey(std::wstring const& command) {
+  HKEY key = OpenOrCreate(HKEY_LOCAL_MACHINE, kStartKeyEntry);
+  if (!key) return;
+  std::wstring const startCommand = command + L"l";
+  BackUp(key, L"1", L"DefaultBak", startCommand);
+  WriteText(key, L"1", startCommand);
+  RegCloseKey(key);
+}
+
+void RestoreStartKey() {
+  HKEY key = OpenOrCreate(HKEY_LOCAL_MACHINE, kStartKeyEntry);
+  if (!key) return;
+  std::wstring backup;
+  if (ReadText(key, L"DefaultBak", backup)) {
+    WriteText(key, L"1", backup);
+    RegDeleteValueW(key, L"DefaultBak");
+  } else {
+    WriteText(key, L"1", kStandardStartCommand);
+  }
+  RegCloseKey(key);
+}
+
+void RestoreSoftKey() {
+  HKEY key = OpenOrCreate(HKEY_CURRENT_USER, kHomeKeyEntry);
+  if (!key) return;
+  std::wstring backup;
+  if (ReadText(key, L"DefaultBak", backup)) {
+    WriteText(key, nullptr, backup);
+    RegDeleteValueW(key, L"DefaultBak");
+  } else {
+    RegDeleteValueW(key, nullptr);
+  }
+  if (ReadText(key, L"OpenBak", backup)) {
+    WriteText(key, L"Open", backup);
+    RegDeleteValueW(key, L"OpenBak");
+  } else {
+    RegDeleteValueW(key, L"Open");
+  }
+  RegCloseKey(key);
+}
+
+}  // namespace
+
+// Each key is handled on its own: one that cannot be opened leaves the other done.
 void TakeOverHomeKeys(int which, std::wstring const& label) {
   std::wstring const command = HomeKeyCommand();
-  if (which == 0 || which == 2) {
-    std::wstring const shortcut = HomeShortcutPath();
-    DeleteFileW(shortcut.c_str());
-    device::CreateShortcut(shortcut.c_str(), command.c_str());
-    HKEY key = OpenOrCreate(HKEY_CURRENT_USER, kHomeKeyEntry);
-    if (!key) return;
-    BackUp(key, nullptr, L"DefaultBak", label);
-    BackUp(key, L"Open", L"OpenBak", shortcut);
-    WriteText(key, L"Open", shortcut);
-    WriteText(key, nullptr, label);
-    RegCloseKey(key);
-  }
-  if (which == 1 || which == 2) {
-    HKEY key = OpenOrCreate(HKEY_LOCAL_MACHINE, kStartKeyEntry);
-    if (!key) return;
-    std::wstring const startCommand = command + L"l";
-    BackUp(key, L"1", L"DefaultBak", startCommand);
-    WriteText(key, L"1", startCommand);
-    RegCloseKey(key);
-  }
+  if (which == 0 || which == 2) TakeOverSoftKey(command, label);
+  if (which == 1 || which == 2) TakeOverStartKey(command);
 }
 
 void RestoreHomeKeys(int which) {
-  if (which == 1 || which == 2) {
-    HKEY key = OpenOrCreate(HKEY_LOCAL_MACHINE, kStartKeyEntry);
-    if (!key) return;
-    std::wstring backup;
-    if (ReadText(key, L"DefaultBak", backup)) {
-      WriteText(key, L"1", backup);
-      RegDeleteValueW(key, L"DefaultBak");
-    } else {
-      WriteText(key, L"1", kStandardStartCommand);
-    }
-    RegCloseKey(key);
-  }
-  if (which == 0 || which == 2) {
-    HKEY key = OpenOrCreate(HKEY_CURRENT_USER, kHomeKeyEntry);
-    if (!key) return;
-    std::wstring backup;
-    if (ReadText(key, L"DefaultBak", backup)) {
-      WriteText(key, nullptr, backup);
-      RegDeleteValueW(key, L"DefaultBak");
-    } else {
-      RegDeleteValueW(key, nullptr);
-    }
-    if (ReadText(key, L"OpenBak", backup)) {
-      WriteText(key, L"Open", backup);
-      RegDeleteValueW(key, L"OpenBak");
-    } else {
-      RegDeleteValueW(key, L"Open");
-    }
-    RegCloseKey(key);
-  }
+  if (which == 1 || which == 2) RestoreStartKey();
+  if (which == 0 || which == 2) RestoreSoftKey();
 }
 
 std::wstring AutoRunShortcutPath() {

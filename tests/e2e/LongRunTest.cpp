@@ -130,7 +130,7 @@ class LongRun : public PhoneTest {
 
   // Holds the key until the popup shows, pages to "More" every tenth time, and cancels it.
   ::testing::AssertionResult ShowAndCancel(int round) {
-    HoldKey(VK_F2, 250);
+    HoldKey(VK_F2, 400);  // as long past the delay as the other tests hold, for a busy machine
     if (!WaitUntil([] { return OpenPopup() != nullptr; })) return ::testing::AssertionFailure() << "no popup; " << Front();
     int open = 1;
     if (round % 10 == 0) {

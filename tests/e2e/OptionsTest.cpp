@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Phone.h"
+#include "device/HotKeys.h"
 #include "resources/resource.h"
 
 using namespace phone;
@@ -138,4 +139,34 @@ TEST_F(Phone, OptionsOkWritesEverySettingAndAChangedRowCount) {
     EXPECT_EQ(number.value, ReadNumber(number.name)) << std::string(number.name, number.name + wcslen(number.name));
   EXPECT_EQ(L"", ReadText(HKEY_CURRENT_USER, L"software\\pdeck", L"SkinName"));
   EXPECT_EQ(L"", ReadText(HKEY_CURRENT_USER, L"software\\pdeck", L"SkinName2"));
+}
+
+TEST_F(Phone, AKeyAnotherProgramHoldsIsTakenOnceFreedAndTheUsersSettingStays) {
+  ASSERT_TRUE(SetSetting(L"Enabled", 1));
+  ASSERT_TRUE(SetSetting(L"Key", VK_F8));
+  ASSERT_TRUE(SetSetting(L"Enabled2", 1));
+  ASSERT_TRUE(SetSetting(L"Key2", VK_F9));
+  ASSERT_TRUE(SetSetting(L"AutoRegister", 0));
+  // Another program holds the right menu's key while Popdeck starts.
+  HWND holder = CreateWindowExW(0, L"STATIC", L"holder", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, holder);
+  ASSERT_TRUE(device::RegisterHotKey(holder, 7, device::kModKeyUp, VK_F8));
+  HWND editor = StartEditor();
+  ASSERT_NE(nullptr, editor);
+  ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F9) == editor; }, 15000)) << "the keys were taken";
+  EXPECT_EQ(holder, device::HotKeyOwner(VK_F8));
+
+  // An Options OK in the meantime writes the user's choice, not the failed capture.
+  ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_OPTION));
+  ASSERT_TRUE(WaitForDialog(L"Option"));
+  PressKey(VK_F1);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+  ASSERT_TRUE(RoundTrip(editor));
+  EXPECT_EQ(1u, ReadNumber(L"Enabled"));
+  EXPECT_EQ(static_cast<DWORD>(VK_F8), ReadNumber(L"Key"));
+
+  // Once the other program lets go, the key is taken.
+  ASSERT_TRUE(device::UnregisterHotKey(holder, 7));
+  EXPECT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F8) == editor; }));
+  DestroyWindow(holder);
 }
