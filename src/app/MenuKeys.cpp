@@ -15,12 +15,8 @@
 
 namespace {
 
-// The Home screen, looked up until it has been found once.
-HWND HomeScreen() {
-  static HWND home = nullptr;
-  if (!home) home = FindWindowW(device::kHomeScreenClass, nullptr);
-  return home;
-}
+// The Home screen, looked up each time: a shell that restarts makes a new one.
+HWND HomeScreen() { return FindWindowW(device::kHomeScreenClass, nullptr); }
 
 void Inject(UINT vk, DWORD flags) { device::KeybdEvent(static_cast<BYTE>(vk), 0, flags, 0); }
 
@@ -87,7 +83,8 @@ void HandleHotKey(int id, UINT modifiers, UINT vk) {
 void ShowMenu(bool fromLaunch, int menu) {
   AppWindow* app = TheApp();
   if (!app || !app->engine) return;
-  if (!fromLaunch && HomeScreen() && GetForegroundWindow() == HomeScreen()) fromLaunch = true;
+  HWND const home = HomeScreen();
+  if (!fromLaunch && home && GetForegroundWindow() == home) fromLaunch = true;
   app->skins[menu == 0 ? 0 : 1].SizeCache.clear();
   if (fromLaunch && app->host && app->host->Window()) {
     app->host->Show(SW_SHOW);

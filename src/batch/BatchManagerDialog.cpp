@@ -12,6 +12,7 @@
 #include "ui/ListKeys.h"
 #include "ui/Text.h"
 #include "ui/TextInputDialog.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ BOOL BatchManagerDialog::OnInit() {
 void BatchManagerDialog::Scan() {
   SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
   wchar_t folder[MAX_PATH] = {};
-  ProgramFolder(folder, true);
-  lstrcatW(folder, L"toolkit");
-  CreateDirectoryW(folder, nullptr);
+  if (ProgramFolder(folder, true) > 0 && JoinPath(folder, MAX_PATH, L"toolkit")) CreateDirectoryW(folder, nullptr);
   std::wstring const pattern = std::wstring(folder) + L"\\*.btr";
   WIN32_FIND_DATAW entry;
   HANDLE search = FindFirstFileW(pattern.c_str(), &entry);

@@ -22,6 +22,9 @@ struct Entry {
 };
 
 struct Table {
+  // Odd while a process changes the table, and grown by every change: the hook reads the table
+  // without the lock and keeps what it read only when this stayed the same and even.
+  LONG volatile sequence;
   LONG count;
   Entry entries[kMostHotKeys];
   UINT64 allKeys;  // the window that asks for every key (key capture) while it is in front
@@ -39,9 +42,15 @@ class SharedTable {
     if (!table_ || !lock_) return nullptr;
     DWORD const waited = WaitForSingleObject(lock_, 5000);
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) return nullptr;
+    InterlockedIncrement(&table_->sequence);
     return table_;
   }
-  void Unlock() { ReleaseMutex(lock_); }
+  void Unlock() {
+    InterlockedIncrement(&table_->sequence);
+    ReleaseMutex(lock_);
+  }
+  // The table for reading without the lock, or null.
+  Table const* Unlocked() const { return table_; }
 
  private:
   HANDLE lock_ = nullptr;
@@ -90,27 +99,47 @@ bool ModifiersDown(UINT modifiers) {
   return true;
 }
 
+// What the hook needs of the table for one key: this process's entry for it whose modifiers are
+// down, if any, and the window that takes every key. False when a writer kept changing the
+// table while it was read.
+bool ReadForKey(DWORD vk, Entry& found, UINT64& allKeys) {
+  Table const* table = Shared().Unlocked();
+  if (!table) return false;
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    LONG const before = InterlockedCompareExchange(const_cast<LONG volatile*>(&table->sequence), 0, 0);
+    if (before & 1) {
+      YieldProcessor();
+      continue;
+    }
+    found = {};
+    allKeys = table->allKeys;
+    LONG const count = table->count < 0 ? 0 : (table->count > kMostHotKeys ? kMostHotKeys : table->count);
+    for (LONG i = 0; i < count; ++i) {
+      Entry const entry = table->entries[i];
+      if (entry.vk == vk && entry.process == GetCurrentProcessId() && ModifiersDown(entry.modifiers)) {
+        found = entry;
+        break;
+      }
+    }
+    MemoryBarrier();
+    if (InterlockedCompareExchange(const_cast<LONG volatile*>(&table->sequence), 0, 0) == before) return true;
+  }
+  return false;
+}
+
+// Never waits for another process: a key it cannot read the table for goes on as if nobody
+// held it.
 LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
     auto const* key = reinterpret_cast<KBDLLHOOKSTRUCT const*>(lParam);
     bool const release = (key->flags & LLKHF_UP) != 0;
     ULONG_PTR const ownMark = kHandedBackTag | GetCurrentProcessId();
-    if (key->dwExtraInfo != ownMark) {
-      HWND target = nullptr;
-      Entry found = {};
-      {
-        Locked table;
-        HWND const capturing = table ? reinterpret_cast<HWND>(static_cast<UINT_PTR>(table->allKeys)) : nullptr;
-        bool const allKeys = capturing && IsWindow(capturing) && GetForegroundWindow() == capturing;
-        for (int i = 0; table && !allKeys && i < table->count; ++i) {
-          Entry const& entry = table->entries[i];
-          if (entry.vk == key->vkCode && entry.process == GetCurrentProcessId() && ModifiersDown(entry.modifiers)) {
-            target = WindowOf(entry);
-            found = entry;
-            break;
-          }
-        }
-      }
+    Entry found = {};
+    UINT64 everyKey = 0;
+    if (key->dwExtraInfo != ownMark && ReadForKey(key->vkCode, found, everyKey)) {
+      HWND const capturing = reinterpret_cast<HWND>(static_cast<UINT_PTR>(everyKey));
+      bool const allKeys = capturing && IsWindow(capturing) && GetForegroundWindow() == capturing;
+      HWND const target = !allKeys && found.window ? WindowOf(found) : nullptr;
       if (target) {
         // A key registered without MOD_KEYUP reports only its press.
         if (!release || (found.modifiers & kModKeyUp)) {

@@ -19,6 +19,7 @@
 #include "resources/resource.h"
 #include "ui/Text.h"
 #include "ui/TextInputDialog.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -111,8 +112,8 @@ void InsertContacts(EditorHost& host) {
   if (!selection || !(engine.IsRoot(selection) || (item && item->kind == kPopup))) return;
   wchar_t path[MAX_PATH] = {};
   device::GetSpecialFolderPath(host.Window(), path, device::kFolderStartMenu, false);
-  lstrcatW(path, L"\\Contacts.lnk");
-  DWORD const attributes = GetFileAttributesW(path);
+  DWORD const attributes =
+      JoinPath(path, MAX_PATH, L"\\Contacts.lnk") ? GetFileAttributesW(path) : INVALID_FILE_ATTRIBUTES;
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
   wchar_t caption[kTextCapacity] = {};
   LoadText(caption, IDS_CONTACTS);

@@ -55,13 +55,17 @@ void IconWalk::Apply(MenuEngine& engine, HTREEITEM item, int icon) {
 
 void RunIconStep(MenuEngine* engine, WPARAM what, IconStep& step) {
   if (!engine || !step.walk) {
+    if (step.shellIcon) DestroyIcon(step.shellIcon);
+    step.shellIcon = nullptr;
     step.more = false;
     return;
   }
   if (what == 0) {
     step.more = step.walk->Next(*engine, step.item, step.target);
-    if (step.more && !step.icons) step.icons = engine->SharedIcons();
+    step.icon = step.more ? engine->Icons().Known(step.target.c_str()) : -1;
   } else {
+    if (step.icon < 0) step.icon = engine->Icons().Add(step.target.c_str(), step.shellIcon);
+    step.shellIcon = nullptr;
     step.walk->Apply(*engine, step.item, step.icon);
   }
 }
@@ -81,7 +85,9 @@ void RefreshIconsFromWorker(HWND mainWindow, int menu, HANDLE stop) {
     step.more = false;
     SendMessageW(mainWindow, UM_ICON_STEP, 0, reinterpret_cast<LPARAM>(&step));
     if (!step.more) break;
-    step.icon = step.icons->IconFor(step.target.c_str());
+    step.shellIcon = step.icon < 0 ? IconList::ShellIconFor(step.target.c_str()) : nullptr;
     SendMessageW(mainWindow, UM_ICON_STEP, 1, reinterpret_cast<LPARAM>(&step));
+    if (step.shellIcon) DestroyIcon(step.shellIcon);  // the window was gone: nobody took it
+    step.shellIcon = nullptr;
   }
 }

@@ -7,10 +7,8 @@
 #include <commctrl.h>
 
 #include <deque>
-#include <memory>
 #include <string>
 
-class IconList;
 class MenuEngine;
 
 // Sent to the main window by a worker: wParam 0 asks for the next step, 1 applies an icon;
@@ -37,14 +35,16 @@ class IconWalk {
   unsigned generation_ = 0;
 };
 
-// One step of a worker's walk, carried through UM_ICON_STEP.
+// One step of a worker's walk, carried through UM_ICON_STEP. The icon list stays on the
+// editor's thread: the worker only asks the shell for the icon of a target the list has no
+// picture for yet (`icon` -1), and the editor's thread adds it.
 struct IconStep {
   IconWalk* walk = nullptr;
   bool more = false;
   HTREEITEM item = nullptr;
   std::wstring target;
-  int icon = 0;
-  std::shared_ptr<IconList> icons;
+  int icon = -1;
+  HICON shellIcon = nullptr;
 };
 
 // Runs one UM_ICON_STEP on the editor's thread.

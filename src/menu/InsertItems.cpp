@@ -10,6 +10,7 @@
 #include "ui/IconList.h"
 #include "menu/ItemSettingsDialog.h"
 #include "ui/Text.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -129,8 +130,8 @@ HTREEITEM CreateRoot(MenuEngine& engine, int menu, bool withDefaults) {
   if (menu == kRightMenu) {
     wchar_t contacts[MAX_PATH] = {};
     device::GetSpecialFolderPath(engine.Owner(), contacts, device::kFolderStartMenu, false);
-    lstrcatW(contacts, L"\\Contacts.lnk");
-    DWORD const attributes = GetFileAttributesW(contacts);
+    DWORD const attributes =
+        JoinPath(contacts, MAX_PATH, L"\\Contacts.lnk") ? GetFileAttributesW(contacts) : INVALID_FILE_ATTRIBUTES;
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
       LoadText(text, IDS_CONTACTS);
       PlaceItem(engine, root, text, contacts, L"", kShortcut, engine.Icons().IconFor(contacts));

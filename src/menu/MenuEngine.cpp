@@ -3,7 +3,7 @@
 #include "menu/MenuItem.h"
 
 MenuEngine::MenuEngine(HWND owner, HWND treeView)
-    : treeView_(treeView), owner_(owner), icons_(std::make_shared<IconList>()) {
+    : treeView_(treeView), owner_(owner), icons_(std::make_unique<IconList>()) {
   SendMessageW(treeView_, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(icons_->Handle()));
 }
 

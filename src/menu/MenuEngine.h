@@ -66,8 +66,6 @@ class MenuEngine {
   HWND TreeView() const { return treeView_; }
   HWND Owner() const { return owner_; }
   IconList& Icons() { return *icons_; }
-  // The icons outlive the engine for a worker that still holds them.
-  std::shared_ptr<IconList> SharedIcons() const { return icons_; }
 
   HTREEITEM pendingCut = nullptr;
   HTREEITEM roots[2] = {nullptr, nullptr};
@@ -89,7 +87,7 @@ class MenuEngine {
   unsigned generation_ = 0;
   std::vector<MenuItem*> entryItems_[2];
   std::unordered_map<HTREEITEM, MenuItem*> drawnItems_[2];
-  std::shared_ptr<IconList> icons_;
+  std::unique_ptr<IconList> icons_;
   std::function<void(MenuEngine&, int)> listener_;
 };
 

@@ -90,8 +90,8 @@ class MenuLoader : public menufile::MenuFileVisitor {
 }  // namespace
 
 void MenuFilePath(int menu, wchar_t* path) {
-  ProgramFolder(path, true);
-  lstrcatW(path, menu == kRightMenu ? L"default.menu" : L"left.menu");
+  if (ProgramFolder(path, true) == 0) return;
+  JoinPath(path, MAX_PATH, menu == kRightMenu ? L"default.menu" : L"left.menu");
 }
 
 bool LoadMenus(MenuEngine& engine, int first) {

@@ -26,6 +26,17 @@ bool ReadFileBytes(wchar_t const* path, std::vector<std::uint8_t>& bytes, std::u
   return read;
 }
 
+bool JoinPath(wchar_t* buffer, std::size_t capacity, wchar_t const* tail) {
+  std::size_t const length = wcsnlen(buffer, capacity);
+  std::size_t const more = wcslen(tail);
+  if (length >= capacity || more >= capacity - length) {
+    if (capacity) buffer[0] = L'\0';
+    return false;
+  }
+  wmemcpy(buffer + length, tail, more + 1);
+  return true;
+}
+
 bool ReplaceFileWith(wchar_t const* path, std::vector<std::uint8_t> const& bytes) {
   std::wstring const temporary = std::wstring(path) + L".tmp";
   HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

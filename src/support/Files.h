@@ -8,6 +8,11 @@
 // or read that far; then `missing` (when given) tells whether there is no such file at all,
 // rather than one that is locked, denied or failing.
 bool ReadFileBytes(wchar_t const* path, std::vector<std::uint8_t>& bytes, std::uint32_t limit, bool* missing = nullptr);
+// Appends `tail` to the path in `buffer`, which holds `capacity` characters with its NUL. When
+// the whole path does not fit, the buffer is emptied and false returned: a path cut short could
+// name another file.
+bool JoinPath(wchar_t* buffer, std::size_t capacity, wchar_t const* tail);
+
 // Writes the bytes to a temporary file beside `path`, flushes it, and moves it over `path` in
 // one step. False (and `path` untouched) when any step fails.
 bool ReplaceFileWith(wchar_t const* path, std::vector<std::uint8_t> const& bytes);

@@ -16,6 +16,10 @@ void SetProgramInstance(HINSTANCE instance) { programInstance = instance; }
 
 int ProgramFolder(wchar_t* buffer, bool cut) {
   DWORD const length = GetModuleFileNameW(ProgramInstance(), buffer, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {  // failed, or cut short
+    buffer[0] = L'\0';
+    return 0;
+  }
   if (!cut) return static_cast<int>(length);
   wchar_t* slash = wcsrchr(buffer, L'\\');
   if (!slash) return static_cast<int>(length);

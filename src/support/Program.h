@@ -9,7 +9,8 @@ HINSTANCE ProgramInstance();
 void SetProgramInstance(HINSTANCE instance);
 
 // With `cut`, fills `buffer` (260 characters) with the program's folder ending in '\' and
-// returns its length; otherwise with the program file's full path.
+// returns its length; otherwise with the program file's full path. 0 and an empty buffer when
+// the path cannot be had or does not fit.
 int ProgramFolder(wchar_t* buffer, bool cut);
 
 // The platform's major version; 5 and above is the later phone generation.

@@ -9,6 +9,7 @@
 #include "ui/IconList.h"
 #include "ui/Layout.h"
 #include "ui/Text.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -164,11 +165,7 @@ void FilePickerDialog::ListFolder() {
   SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
 }
 
-bool FilePickerDialog::Append(wchar_t* path, wchar_t const* tail) const {
-  if (wcslen(path) + wcslen(tail) >= MAX_PATH) return false;
-  lstrcatW(path, tail);
-  return true;
-}
+bool FilePickerDialog::Append(wchar_t* path, wchar_t const* tail) const { return JoinPath(path, MAX_PATH, tail); }
 
 void FilePickerDialog::OnSelectionChanged(NMLISTVIEW const& change) {
   if (!(change.uNewState & LVIS_SELECTED) || (change.uOldState & LVIS_SELECTED) || change.iItem < 0) return;

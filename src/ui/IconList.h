@@ -1,11 +1,13 @@
 // The small-icon image list behind the editor's tree and the file picker: a fixed strip of
-// twelve pictures from "pdeck.bmp", then one appended shell icon per lookup.
+// twelve pictures from "pdeck.bmp", then one shell icon per distinct target. The list belongs
+// to the thread that made it; only the shell lookup may run elsewhere.
 #pragma once
 
 #include <windows.h>
 #include <commctrl.h>
 
-#include <mutex>
+#include <string>
+#include <unordered_map>
 
 // Fixed pictures of the strip.
 int const kIconItem = 0;
@@ -27,9 +29,16 @@ class IconList {
   IconList& operator=(IconList const&) = delete;
   virtual ~IconList();
 
-  // The picture index for a path: fixed pictures for built-ins and batch files, otherwise
-  // the shell's small icon appended to the list (0 when the shell has none).
+  // The picture index for a path: fixed pictures for built-ins and batch files, the picture a
+  // target already has, otherwise the shell's small icon appended (0 when the shell has none).
   int IconFor(wchar_t const* path);
+  // The picture a path has without asking the shell, or -1.
+  int Known(wchar_t const* path) const;
+  // The index for `path` whose shell icon `icon` (null: none) was looked up elsewhere; the
+  // icon is the list's to destroy.
+  int Add(wchar_t const* path, HICON icon);
+  // The shell's small icon of a file, or null; any thread, the caller owns it.
+  static HICON ShellIconFor(wchar_t const* path);
   // Removes every picture and loads the strip again.
   void Reset();
   HIMAGELIST Handle() const { return list_; }
@@ -38,5 +47,5 @@ class IconList {
   void FillBase();
 
   HIMAGELIST list_;
-  std::mutex appendLock_;
+  std::unordered_map<std::wstring, int> byTarget_;  // by the target in lower case
 };

@@ -36,6 +36,7 @@ class Batch : public PhoneTest {
     for (wchar_t const* name : {L"New Batch Command.btr", L"copy New Batch Command.btr", L"Note.btr", L"copy Note.btr",
                                 L"copy (2) Note.btr", L"Renamed.btr"})
       DeleteFileW((kToolkit + name).c_str());
+    DeleteFileW((ProgramFolder() + L"Evil.btr").c_str());  // where a name with ..\ would lead
     ClearSettings();
     ResetMenuFiles();
   }

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <thread>
 #include <vector>
 
 #include "TestWindows.h"
@@ -73,5 +74,36 @@ TEST(HotKeys, KeysThisProgramInjectsItselfPassItsOwnHotKeys) {
   device::KeybdEvent(VK_F10, 0, KEYEVENTF_KEYUP, 0);
   EXPECT_TRUE(CollectHotKeys(window, 300).empty());
   device::UnregisterHotKey(window, 3);
+  DestroyWindow(window);
+}
+
+TEST(HotKeys, AKeyArrivesWhileAnotherProcessHoldsTheTablesLock) {
+  HWND window = testing_windows::CreateOwner();
+  ASSERT_TRUE(device::RegisterHotKey(window, 7, device::kModKeyUp, VK_F10));
+  // A stalled holder of the shared table: the lock is taken and kept until the key has arrived.
+  HANDLE taken = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE letGo = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread holder([&] {
+    HANDLE lock = CreateMutexW(nullptr, FALSE, L"PhoneHotKeyTableLock");
+    WaitForSingleObject(lock, INFINITE);
+    SetEvent(taken);
+    WaitForSingleObject(letGo, 30000);
+    ReleaseMutex(lock);
+    CloseHandle(lock);
+  });
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(taken, 5000));
+  Tap(VK_F10);
+  std::vector<MSG> hotKeys;
+  for (DWORD const start = GetTickCount(); hotKeys.size() < 2 && GetTickCount() - start < 3000;) {
+    for (MSG const& message : CollectHotKeys(window, 50)) hotKeys.push_back(message);
+  }
+  bool const stillHeld = WaitForSingleObject(letGo, 0) == WAIT_TIMEOUT;
+  SetEvent(letGo);
+  holder.join();
+  EXPECT_TRUE(stillHeld);
+  EXPECT_EQ(2u, hotKeys.size()) << "press and release, while the lock was held";
+  CloseHandle(taken);
+  CloseHandle(letGo);
+  EXPECT_TRUE(device::UnregisterHotKey(window, 7));
   DestroyWindow(window);
 }

@@ -2,9 +2,8 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <thread>
-#include <vector>
+#include <string>
 
 #include "ui/IconList.h"
 
@@ -43,29 +42,31 @@ TEST(IconList, FixedPicturesNeedNoShellAndAppendNothing) {
   EXPECT_EQ(kFixedIconCount, ImageList_GetImageCount(icons.Handle()));
 }
 
-TEST(IconList, EveryShellLookupAppendsAPictureAndResetStartsOver) {
+TEST(IconList, ATargetGetsItsPictureOnceAndResetStartsOver) {
   IconList icons;
   EXPECT_EQ(12, icons.IconFor(SomeProgram()));
-  EXPECT_EQ(13, icons.IconFor(SomeProgram()));
+  std::wstring shouted(SomeProgram());
+  CharUpperBuffW(shouted.data(), static_cast<DWORD>(shouted.size()));
+  EXPECT_EQ(12, icons.IconFor(shouted.c_str())) << "the same file in other letters";
+  EXPECT_EQ(13, ImageList_GetImageCount(icons.Handle()));
   icons.Reset();
   EXPECT_EQ(kFixedIconCount, ImageList_GetImageCount(icons.Handle()));
+  EXPECT_EQ(-1, icons.Known(SomeProgram()));
   EXPECT_EQ(12, icons.IconFor(SomeProgram()));
 }
 
-TEST(IconList, ConcurrentLookupsEachGetTheIndexOfTheirOwnPicture) {
+TEST(IconList, AnIconLookedUpOnAnotherThreadIsAddedOnceOnTheListsOwn) {
   IconList icons;
-  int const perThread = 40;
-  std::vector<int> first, second;
+  HICON looked[2] = {};
   std::thread worker([&] {
-    for (int i = 0; i < perThread; ++i) second.push_back(icons.IconFor(SomeProgram()));
+    looked[0] = IconList::ShellIconFor(SomeProgram());
+    looked[1] = IconList::ShellIconFor(SomeProgram());
   });
-  for (int i = 0; i < perThread; ++i) first.push_back(icons.IconFor(SomeProgram()));
   worker.join();
-
-  std::vector<int> all = first;
-  all.insert(all.end(), second.begin(), second.end());
-  std::sort(all.begin(), all.end());
-  ASSERT_EQ(2u * perThread, all.size());
-  for (int i = 0; i < 2 * perThread; ++i) EXPECT_EQ(kFixedIconCount + i, all[i]);
-  EXPECT_EQ(kFixedIconCount + 2 * perThread, ImageList_GetImageCount(icons.Handle()));
+  ASSERT_NE(nullptr, looked[0]);
+  EXPECT_EQ(12, icons.Add(SomeProgram(), looked[0]));
+  EXPECT_EQ(12, icons.Add(SomeProgram(), looked[1])) << "a second lookup of the same target adds nothing";
+  EXPECT_EQ(13, ImageList_GetImageCount(icons.Handle()));
+  EXPECT_EQ(12, icons.Known(SomeProgram()));
+  EXPECT_EQ(nullptr, IconList::ShellIconFor(L"\\toolkit\\go.btr")) << "fixed pictures need no shell";
 }
