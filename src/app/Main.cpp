@@ -11,11 +11,23 @@
 
 namespace {
 
+// How long a later start waits for the first one's window (a first start at boot can be slow).
+DWORD const kWaitForRunningInstance = 10000;
+
+// The running instance may still be starting (at boot, say): its window is waited for, so that
+// the launch mode is not lost.
 void ForwardToRunningInstance(LaunchMode mode) {
   wchar_t title[kTextCapacity] = {};
   LoadText(title, IDS_APP_TITLE);
-  HWND running = FindWindowW(device::kDialogClass, title);
-  if (running) PostMessageW(running, UM_LAUNCH, mode, mode);
+  DWORD const start = GetTickCount();
+  for (;;) {
+    if (HWND running = FindWindowW(device::kDialogClass, title)) {
+      PostMessageW(running, UM_LAUNCH, mode, mode);
+      return;
+    }
+    if (GetTickCount() - start >= kWaitForRunningInstance) return;
+    Sleep(50);
+  }
 }
 
 void RunMessageLoop() {
@@ -35,8 +47,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
   HANDLE mutex = CreateMutexW(nullptr, FALSE, kInstanceMutexName);
   if (!mutex) return 0;
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(mutex);  // not held while waiting: it is the first start's
     ForwardToRunningInstance(mode);
-    CloseHandle(mutex);
     return 0;
   }
 
