@@ -1,6 +1,7 @@
 // The entry point: one instance at a time; a later start hands its launch mode to the first.
 #include <windows.h>
 #include <commctrl.h>
+#include <wchar.h>
 
 #include "app/AppWindow.h"
 #include "app/LaunchMode.h"
@@ -30,6 +31,21 @@ void ForwardToRunningInstance(LaunchMode mode) {
   }
 }
 
+// The command line as the phone hands it over: what follows the program's name and the one
+// blank after it. (The C runtime's copy has every blank before the first option removed, so
+// " -showmenu" would look like "-showmenu".)
+wchar_t const* OwnCommandLine() {
+  wchar_t const* line = GetCommandLineW();
+  if (*line == L'"') {
+    wchar_t const* closing = wcschr(line + 1, L'"');
+    line = closing ? closing + 1 : line + wcslen(line);
+  } else {
+    while (*line && *line != L' ' && *line != L'\t') ++line;
+  }
+  if (*line == L' ' || *line == L'\t') ++line;
+  return line;
+}
+
 void RunMessageLoop() {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -40,9 +56,9 @@ void RunMessageLoop() {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   SetProgramInstance(instance);
-  LaunchMode const mode = ParseLaunchMode(commandLine);
+  LaunchMode const mode = ParseLaunchMode(OwnCommandLine());
 
   HANDLE mutex = CreateMutexW(nullptr, FALSE, kInstanceMutexName);
   if (!mutex) return 0;

@@ -36,7 +36,9 @@ void RunLine(std::u16string const& line, BatchActions& actions) {
     }
     case u'S':
     case u's':
-      if (long const milliseconds = batchfile::ReadNumber(text)) actions.Wait(static_cast<DWORD>(milliseconds));
+      // A number below 1 waits nothing (as a DWORD it would be a wait of weeks).
+      if (long const milliseconds = batchfile::ReadNumber(text); milliseconds > 0)
+        actions.Wait(static_cast<DWORD>(milliseconds));
       break;
     case u'K':
     case u'k':

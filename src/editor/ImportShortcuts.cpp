@@ -10,7 +10,9 @@
 #include "menu/MenuItem.h"
 #include "support/DirListing.h"
 #include "ui/IconList.h"
+#include "resources/resource.h"
 #include "ui/FilePicker.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ HTREEITEM InsertFirst(MenuEngine& engine, HTREEITEM parent, MenuItem* item, int 
 
 }  // namespace
 
-void ImportFolder(MenuEngine& engine, wchar_t const* folder, HTREEITEM parent) {
+void ImportFolder(MenuEngine& engine, wchar_t const* folder, HTREEITEM parent, std::wstring& skipped) {
   wchar_t const* const extensions[] = {L"lnk", L"exe", L"btr"};
   DirListing listing(folder, extensions, 3, false);
   // Folders deeper than a menu can nest are left out; their files are not reached.
@@ -46,11 +48,15 @@ void ImportFolder(MenuEngine& engine, wchar_t const* folder, HTREEITEM parent) {
     auto const* name = static_cast<wchar_t const*>(listing.Folders().At(i));
     HTREEITEM popup = InsertFirst(engine, parent, new MenuItem(name, L"", L"", kPopup), kIconFolder);
     std::wstring const inner = std::wstring(folder) + name + L"\\";
-    if (popup && inner.size() < MAX_PATH) ImportFolder(engine, inner.c_str(), popup);
+    if (popup && inner.size() < MAX_PATH) ImportFolder(engine, inner.c_str(), popup, skipped);
   }
   for (int i = 0; i < listing.Files().Count(); ++i) {
     auto const* name = static_cast<wchar_t const*>(listing.Files().At(i));
     std::wstring const target = std::wstring(folder) + name;
+    if (target.find(L'%') != std::wstring::npos) {  // the menu file could not keep it whole
+      skipped += (skipped.empty() ? L"" : L", ") + target;
+      continue;
+    }
     std::wstring caption = name;
     caption.resize(caption.find_last_of(L'.'));
     InsertFirst(engine, parent, new MenuItem(caption.c_str(), target.c_str(), L"", kShortcut),
@@ -77,9 +83,11 @@ void ImportShortcuts(MenuEngine& engine) {
   if (length && result[length - 1] != L'\\' && length + 1 < MAX_PATH) lstrcatW(result, L"\\");
   HCURSOR const previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   SendMessageW(engine.TreeView(), WM_SETREDRAW, FALSE, 0);
-  ImportFolder(engine, result, selection);
+  std::wstring skipped;
+  ImportFolder(engine, result, selection, skipped);
   MenuChanged(engine, engine.MenuIndexOf(selection));
   SendMessageW(engine.TreeView(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(selection));
   SendMessageW(engine.TreeView(), WM_SETREDRAW, TRUE, 0);
   SetCursor(previous);
+  if (!skipped.empty()) ShowFileWarning(engine.Owner(), IDS_PERCENT_SKIPPED, skipped.c_str());
 }

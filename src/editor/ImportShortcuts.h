@@ -5,8 +5,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
+
 class MenuEngine;
 
 void ImportShortcuts(MenuEngine& engine);
 // Imports one folder (ending with '\') under `parent`; each entry goes in as the first child.
-void ImportFolder(MenuEngine& engine, wchar_t const* folder, HTREEITEM parent);
+// A file whose path holds '%' (which a menu file cannot keep in a target) is left out and its
+// path added to `skipped`, joined with ", ".
+void ImportFolder(MenuEngine& engine, wchar_t const* folder, HTREEITEM parent, std::wstring& skipped);

@@ -78,8 +78,19 @@ void ItemSettingsDialog::Accept() {
   wchar_t caption[ARRAYSIZE(caption_)] = {};
   GetDlgItemTextW(dialog, kCaptionEdit, caption, ARRAYSIZE(caption));
   if (!caption[0]) return;  // a caption is required; the dialog stays open
+  wchar_t target[ARRAYSIZE(target_)] = {};
+  if (!IsBuiltin()) {
+    GetDlgItemTextW(dialog, IDC_PARAM1, target, ARRAYSIZE(target));
+    // The menu file ends a target at '%' (what follows is read as parameters): refused, so that
+    // what is saved is what comes back.
+    if (wcschr(target, L'%')) {
+      ShowMessage(dialog, IDS_PERCENT_IN_TARGET, IDS_WARNING);
+      SetFocus(GetDlgItem(dialog, IDC_PARAM1));
+      return;
+    }
+    lstrcpyW(target_, target);
+  }
   lstrcpyW(caption_, caption);
-  if (!IsBuiltin()) GetDlgItemTextW(dialog, IDC_PARAM1, target_, ARRAYSIZE(target_));
   GetDlgItemTextW(dialog, IDC_PARAM2, parameters_, ARRAYSIZE(parameters_));
   Close(dialog, 1);
 }

@@ -71,35 +71,35 @@ class Builder {
     return static_cast<UINT>(menu_ * kEntryRange + entries_.size());
   }
 
-  void AppendLeaf(MenuItem* item, HMENU parentMenu, bool topLevel) {
-    UINT flags = item->MenuFlagsForKind();
-    UINT_PTR const id = NewEntry(item);
-    if (!options_.ownerDraw) {
-      AppendMenuW(parentMenu, flags, id, item->Caption().c_str());
+  // An entry: drawn by the program (its item data is all it has), or a plain text entry that
+  // carries the same item data, so that digits find entries the same way in both.
+  void Append(HMENU menu, UINT flags, UINT_PTR id, wchar_t const* text, ULONG_PTR data) {
+    if (options_.ownerDraw) {
+      AppendMenuW(menu, flags | MF_OWNERDRAW, id, reinterpret_cast<wchar_t const*>(data));
       return;
     }
+    AppendMenuW(menu, flags, id, text);
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_DATA;
+    info.dwItemData = data;
+    SetMenuItemInfoW(menu, GetMenuItemCount(menu) - 1, TRUE, &info);
+  }
+
+  void AppendLeaf(MenuItem* item, HMENU parentMenu, bool topLevel) {
+    UINT_PTR const id = NewEntry(item);
     ULONG_PTR data = reinterpret_cast<ULONG_PTR>(item->treeItem);
     if (item->kind == kSeparator) data = kSeparatorEntryData + 2 * menu_ + (topLevel ? 1 : 0);
-    AppendMenuW(parentMenu, flags | MF_OWNERDRAW, id, reinterpret_cast<wchar_t const*>(data));
+    Append(parentMenu, item->MenuFlagsForKind(), id, item->Caption().c_str(), data);
   }
 
   void AppendPopup(HMENU parentMenu, HMENU popup, MenuItem* item) {
-    UINT_PTR const id = reinterpret_cast<UINT_PTR>(popup);
-    if (!options_.ownerDraw) {
-      AppendMenuW(parentMenu, MF_POPUP, id, item->Caption().c_str());
-      return;
-    }
-    AppendMenuW(parentMenu, MF_POPUP | MF_OWNERDRAW, id, reinterpret_cast<wchar_t const*>(item->treeItem));
+    Append(parentMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), item->Caption().c_str(),
+           reinterpret_cast<ULONG_PTR>(item->treeItem));
   }
 
   void AppendMore(HMENU current, HMENU page, bool pagingRoot) {
-    UINT_PTR const id = reinterpret_cast<UINT_PTR>(page);
-    if (!options_.ownerDraw) {
-      AppendMenuW(current, MF_POPUP, id, more_);
-      return;
-    }
-    ULONG_PTR const data = kMoreEntryData + 2 * menu_ + (pagingRoot ? 1 : 0);
-    AppendMenuW(current, MF_POPUP | MF_OWNERDRAW, id, reinterpret_cast<wchar_t const*>(data));
+    Append(current, MF_POPUP, reinterpret_cast<UINT_PTR>(page), more_, kMoreEntryData + 2 * menu_ + (pagingRoot ? 1 : 0));
   }
 
   MenuEngine& engine_;

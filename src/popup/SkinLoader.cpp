@@ -14,8 +14,9 @@
 
 namespace {
 
-// A skin file is a few lines; a file bigger than this is read only this far.
-DWORD const kLargestSkinFile = 64 * 1024;
+// A skin file is a few lines, but comments may make it long: a file is read whole up to this
+// size, and only this far when it is bigger still.
+DWORD const kLargestSkinFile = 4 * 1024 * 1024;
 
 // The picture beside the skin file: `stem` + "gif", "jpg" or "bmp", the first that loads.
 HBITMAP LoadPicture(std::wstring const& stem) {

@@ -168,6 +168,8 @@
 #define IDS_BAD_BATCH_NAME 40376
 #define IDS_FILE_NOT_WRITTEN 40377
 #define IDS_KEY_NOT_TAKEN 40378
+#define IDS_PERCENT_IN_TARGET 40379
+#define IDS_PERCENT_SKIPPED 40380
 
 // Menu-bar resource values (the shell's button table format)
 #define MENUBAR_IMAGE_NONE 0xFFFE

@@ -7,22 +7,34 @@
 
 namespace {
 
-// A value of at most 259 characters; false when missing or longer.
-bool ReadText(HKEY key, wchar_t const* name, std::wstring& value) {
+// A string value (REG_SZ, or REG_EXPAND_SZ as the shell may store a path) of at most 259
+// characters, with its type; false when missing, of another type or longer.
+bool ReadText(HKEY key, wchar_t const* name, std::wstring& value, DWORD* type = nullptr) {
   wchar_t text[MAX_PATH] = {};
   DWORD size = sizeof(text);
-  DWORD type = 0;
-  if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
-      type != REG_SZ)
+  DWORD stored = 0;
+  if (RegQueryValueExW(key, name, nullptr, &stored, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
+      (stored != REG_SZ && stored != REG_EXPAND_SZ))
     return false;
   text[MAX_PATH - 1] = L'\0';
   value = text;
+  if (type) *type = stored;
   return true;
 }
 
-void WriteText(HKEY key, wchar_t const* name, std::wstring const& value) {
-  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<BYTE const*>(value.c_str()),
+void WriteText(HKEY key, wchar_t const* name, std::wstring const& value, DWORD type = REG_SZ) {
+  RegSetValueExW(key, name, 0, type, reinterpret_cast<BYTE const*>(value.c_str()),
                  static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+// Puts a backup back with the type it was taken with, and removes the backup.
+bool PutBack(HKEY key, wchar_t const* backup, wchar_t const* name) {
+  std::wstring value;
+  DWORD type = REG_SZ;
+  if (!ReadText(key, backup, value, &type)) return false;
+  WriteText(key, name, value, type);
+  RegDeleteValueW(key, backup);
+  return true;
 }
 
 bool Has(HKEY key, wchar_t const* name) {
@@ -32,7 +44,8 @@ bool Has(HKEY key, wchar_t const* name) {
 // Keeps the value there before the first takeover, once.
 void BackUp(HKEY key, wchar_t const* name, wchar_t const* backup, std::wstring const& ours) {
   std::wstring current;
-  if (ReadText(key, name, current) && current != ours && !Has(key, backup)) WriteText(key, backup, current);
+  DWORD type = REG_SZ;
+  if (ReadText(key, name, current, &type) && current != ours && !Has(key, backup)) WriteText(key, backup, current, type);
 }
 
 HKEY OpenOrCreate(HKEY root, wchar_t const* path) {
@@ -89,32 +102,15 @@ void TakeOverStartKey(std::wstring const& command) {
 void RestoreStartKey() {
   HKEY key = OpenOrCreate(HKEY_LOCAL_MACHINE, kStartKeyEntry);
   if (!key) return;
-  std::wstring backup;
-  if (ReadText(key, L"DefaultBak", backup)) {
-    WriteText(key, L"1", backup);
-    RegDeleteValueW(key, L"DefaultBak");
-  } else {
-    WriteText(key, L"1", kStandardStartCommand);
-  }
+  if (!PutBack(key, L"DefaultBak", L"1")) WriteText(key, L"1", kStandardStartCommand);
   RegCloseKey(key);
 }
 
 void RestoreSoftKey() {
   HKEY key = OpenOrCreate(HKEY_CURRENT_USER, kHomeKeyEntry);
   if (!key) return;
-  std::wstring backup;
-  if (ReadText(key, L"DefaultBak", backup)) {
-    WriteText(key, nullptr, backup);
-    RegDeleteValueW(key, L"DefaultBak");
-  } else {
-    RegDeleteValueW(key, nullptr);
-  }
-  if (ReadText(key, L"OpenBak", backup)) {
-    WriteText(key, L"Open", backup);
-    RegDeleteValueW(key, L"OpenBak");
-  } else {
-    RegDeleteValueW(key, L"Open");
-  }
+  if (!PutBack(key, L"DefaultBak", nullptr)) RegDeleteValueW(key, nullptr);
+  if (!PutBack(key, L"OpenBak", L"Open")) RegDeleteValueW(key, L"Open");
   RegCloseKey(key);
 }
 

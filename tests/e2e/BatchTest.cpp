@@ -58,9 +58,8 @@ TEST_F(Batch, ANewBatchMadeWithTheKeypadIsSavedAndCopied) {
   ASSERT_TRUE(program.Start(L""));
   HWND editor = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && GetForegroundWindow() == editor; }));
-  PostMessageW(editor, WM_COMMAND, IDM_BATCH_EDITOR, 0);  // Edit > Other > Batch Editor
-  ASSERT_TRUE(WaitForDialog(L"Batch Command"));
-  HWND manager = FindTitled(L"Batch Command");
+  HWND manager = nullptr;
+  ASSERT_TRUE(OpenBatchManager(editor, manager));
 
   ASSERT_TRUE(ChooseCommand(VK_F2, IDR_BATCH_MANAGER_MENU, IDM_BATCH_NEW));
   ASSERT_TRUE(WaitUntil([&] {
@@ -156,50 +155,24 @@ TEST_F(Batch, AMenuItemRunsItsBatchFileToTheEnd) {
   EXPECT_TRUE(CloseProgramOf(FindEditor()));
 }
 
-namespace {
-
-// Selects the manager's row of a batch with the keypad.
-::testing::AssertionResult SelectBatch(HWND list, wchar_t const* name) {
-  int row = -1;
-  if (!WaitUntil([&] {
-        for (int i = 0, count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); i < count; ++i)
-          if (ListRowText(list, i) == name) row = i;
-        return row >= 0;
-      }))
-    return ::testing::AssertionFailure() << "no row for the batch";
-  if (!WaitUntil([&] { return FocusedWindow() == list && SelectedListRow(list) >= 0; }))
-    return ::testing::AssertionFailure() << "the list has no selection";
-  while (SelectedListRow(list) != row) {
-    int const from = SelectedListRow(list);
-    int const step = from < row ? 1 : -1;
-    PressKey(step > 0 ? VK_DOWN : VK_UP);
-    if (!WaitUntil([&] { return SelectedListRow(list) == from + step; }))
-      return ::testing::AssertionFailure() << "the selection does not move";
-  }
-  return ::testing::AssertionSuccess();
-}
-
-}  // namespace
-
 TEST_F(Batch, CopyNeverReplacesAFileAndRenameRefusesANameOutsideTheFolder) {
   ASSERT_TRUE(WriteWholeFile(kToolkit + L"Note.btr", std::string("\xFF\xFE" "b\0\r\0\n\0", 8)));
   ASSERT_TRUE(WriteWholeFile(kToolkit + L"copy Note.btr", std::string("\xFF\xFE" "s\0" "5\0\r\0\n\0", 10)));
   ASSERT_TRUE(program.Start(L""));
   HWND editor = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && GetForegroundWindow() == editor; }));
-  PostMessageW(editor, WM_COMMAND, IDM_BATCH_EDITOR, 0);
-  ASSERT_TRUE(WaitForDialog(L"Batch Command"));
-  HWND manager = FindTitled(L"Batch Command");
+  HWND manager = nullptr;
+  ASSERT_TRUE(OpenBatchManager(editor, manager));
   HWND list = GetDlgItem(manager, IDC_COMMAND_LIST);
 
   // "copy Note" is taken: the copy is "copy (2) Note", and the file in the way is kept.
-  ASSERT_TRUE(SelectBatch(list, L"Note"));
+  ASSERT_TRUE(SelectListRow(list, L"Note"));
   ASSERT_TRUE(ChooseCommand(VK_F2, IDR_BATCH_MANAGER_MENU, IDM_BATCH_COPY));
   EXPECT_TRUE(WaitUntil([&] { return ReadBatch(L"copy (2) Note") == L"\xFEFF" L"b\r\n"; }));
   EXPECT_EQ(L"\xFEFF" L"s5\r\n", ReadBatch(L"copy Note"));
 
   // A name that would leave the batch folder is refused and the prompt stays with it.
-  ASSERT_TRUE(SelectBatch(list, L"Note"));
+  ASSERT_TRUE(SelectListRow(list, L"Note"));
   ASSERT_TRUE(ChooseCommand(VK_F2, IDR_BATCH_MANAGER_MENU, IDM_BATCH_RENAME));
   HWND prompt = nullptr;
   ASSERT_TRUE(WaitUntil([&] {

@@ -29,19 +29,6 @@ std::u16string ItemCaption(int number) {
   return caption + text;
 }
 
-std::vector<std::uint8_t> ReadBytes(std::wstring const& path) {
-  std::vector<std::uint8_t> bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                            0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  bytes.resize(GetFileSize(file, nullptr));
-  DWORD got = 0;
-  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(file);
-  bytes.resize(got);
-  return bytes;
-}
-
 // The captions of a sound right-key menu whose root holds every item directly.
 ::testing::AssertionResult ReadCaptions(std::vector<std::uint8_t> const& bytes, std::vector<std::u16string>& captions) {
   menufile::MenuFileContents const read = menufile::ParseMenuFile(bytes.data(), bytes.size());
@@ -127,7 +114,7 @@ TEST_F(CrashedSave, AMenuRewrittenAgainAndAgainAndKilledIsAlwaysASavedMenuWhole)
   std::uniform_int_distribution<DWORD> moment(0, 60);
   SCOPED_TRACE("random seed " + std::to_string(seed));
 
-  std::vector<std::uint8_t> before = ReadBytes(file);
+  std::vector<std::uint8_t> before = ReadFileBytes(file);
   std::vector<std::u16string> captions;
   ASSERT_TRUE(ReadCaptions(before, captions));
   for (int kill = 0; kill < kKills; ++kill) {
@@ -145,12 +132,12 @@ TEST_F(CrashedSave, AMenuRewrittenAgainAndAgainAndKilledIsAlwaysASavedMenuWhole)
     ASSERT_EQ(first, SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
     for (int move = 0; move < 200; ++move) PostMessageW(editor, WM_COMMAND, IDM_DOWN, 0);
     // Killed a random moment after the program has started saving.
-    ASSERT_TRUE(WaitUntil([&] { return ReadBytes(file) != before; })) << "the moves are saved";
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(file) != before; })) << "the moves are saved";
     Sleep(moment(random));
     program.Stop();
     ASSERT_FALSE(program.Running());
 
-    std::vector<std::uint8_t> const after = ReadBytes(file);
+    std::vector<std::uint8_t> const after = ReadFileBytes(file);
     ASSERT_TRUE(IsAWholeMenu(captions, after));
     ASSERT_TRUE(ReadCaptions(after, captions));
     before = after;
@@ -212,22 +199,9 @@ TEST_F(CrashedBatchSave, DISABLED_ABatchSavedFromItsEditorAndKilledIsAlwaysASave
     ASSERT_TRUE(program.Start(L""));
     HWND editor = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && GetForegroundWindow() == editor; }));
-    PostMessageW(editor, WM_COMMAND, IDM_BATCH_EDITOR, 0);
-    ASSERT_TRUE(WaitForDialog(L"Batch Command"));
-    HWND manager = FindTitled(L"Batch Command");
-    HWND list = GetDlgItem(manager, IDC_COMMAND_LIST);
-    int row = -1;
-    ASSERT_TRUE(WaitUntil([&] {
-      for (int i = 0, count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); i < count; ++i)
-        if (ListRowText(list, i) == L"Big") row = i;
-      return row >= 0;
-    }));
-    ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == list && SelectedListRow(list) >= 0; }));
-    while (SelectedListRow(list) != row) {
-      int const from = SelectedListRow(list);
-      PressKey(from < row ? VK_DOWN : VK_UP);
-      ASSERT_TRUE(WaitUntil([&] { return SelectedListRow(list) == from + (from < row ? 1 : -1); }));
-    }
+    HWND manager = nullptr;
+    ASSERT_TRUE(OpenBatchManager(editor, manager));
+    ASSERT_TRUE(SelectListRow(GetDlgItem(manager, IDC_COMMAND_LIST), L"Big"));
 
     // Opened, its first command moved down and saved, a few times; the last save is killed.
     int const saves = completeSaves(random) + 1;
@@ -249,7 +223,7 @@ TEST_F(CrashedBatchSave, DISABLED_ABatchSavedFromItsEditorAndKilledIsAlwaysASave
         ASSERT_FALSE(program.Running());
       }
     }
-    std::vector<std::uint8_t> const after = ReadBytes(kBigBatch);
+    std::vector<std::uint8_t> const after = ReadFileBytes(kBigBatch);
     EXPECT_TRUE(after == original || after == swapped) << "a saved batch, whole (" << after.size() << " bytes)";
     if (HasFailure()) return;
   }

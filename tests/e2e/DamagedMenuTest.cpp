@@ -14,18 +14,6 @@ using namespace phone;
 
 namespace {
 
-std::vector<std::uint8_t> ReadBytes(std::wstring const& path) {
-  std::vector<std::uint8_t> bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  bytes.resize(GetFileSize(file, nullptr));
-  DWORD got = 0;
-  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(file);
-  bytes.resize(got);
-  return bytes;
-}
-
 class DeepMenu : public PhoneTest {
  protected:
   void SetUp() override {
@@ -70,9 +58,9 @@ TEST_F(DeepMenu, TwentyThousandLevelsStartWithTheLevelsThatFitAndTheFileKept) {
   // An edit writes the menu that fits; the file as it was is copied beside it first.
   ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SEPARATOR));
   std::wstring const file = ProgramFolder() + L"default.menu";
-  ASSERT_TRUE(WaitUntil([&] { return ReadBytes(file + L".bak") == deep; })) << "the damaged file is kept whole";
+  ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(file + L".bak") == deep; })) << "the damaged file is kept whole";
   std::vector<std::uint8_t> saved;
-  ASSERT_TRUE(WaitUntil([&] { return (saved = ReadBytes(file)) != deep && !saved.empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return (saved = ReadFileBytes(file)) != deep && !saved.empty(); }));
   menufile::MenuFileContents const read = menufile::ParseMenuFile(saved.data(), saved.size());
   EXPECT_FALSE(read.damaged);
   ASSERT_EQ(static_cast<std::size_t>(levels) + 1, read.nodes.size()) << "the levels that fit and the separator";
@@ -122,17 +110,6 @@ class LockedMenu : public PhoneTest {
   HANDLE lock = INVALID_HANDLE_VALUE;
   Program program;
 };
-
-// The text of a message box: its first label with text.
-std::wstring MessageText(HWND box) {
-  for (HWND label = nullptr; (label = FindWindowExW(box, label, L"Static", nullptr)) != nullptr;) {
-    wchar_t text[512] = {};
-    SendMessageW(label, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
-    if (text[0]) return text;
-  }
-  return L"";
-}
-
 }  // namespace
 
 TEST_F(LockedMenu, AMenuFileThatCannotBeReadIsNamedAndNeverWrittenOver) {
@@ -152,7 +129,7 @@ TEST_F(LockedMenu, AMenuFileThatCannotBeReadIsNamedAndNeverWrittenOver) {
   ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SEPARATOR));
   ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) == 4; }));
   ASSERT_TRUE(RoundTrip(editor));  // the insert and its save have run
-  EXPECT_EQ(mine, ReadBytes(path));
+  EXPECT_EQ(mine, ReadFileBytes(path));
 
   // The next start reads it.
   PostMessageW(editor, WM_CLOSE, 0, 0);

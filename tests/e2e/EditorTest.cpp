@@ -90,6 +90,27 @@ TEST_F(Editor, InsertShortcutAndPopupWithTheKeypad) {
   EXPECT_EQ(L"Popdeck(Popdeck Editor,Notes,Games,[--])", MenuFileShape(L"default.menu"));
 }
 
+TEST_F(Editor, APercentSignInATargetIsRefusedAndTheDialogStaysWithIt) {
+  // The menu file would cut the target at the sign after a restart.
+  ASSERT_TRUE(Choose(VK_F2, IDM_INSERT_SHORTCUT));
+  ASSERT_TRUE(WaitForDialog(L"Insert Shortcut"));
+  HWND dialog = FindTitled(L"Insert Shortcut");
+  ASSERT_TRUE(TypeText(L"Half"));
+  PressKey(VK_DOWN);  // to the target
+  ASSERT_TRUE(WaitUntil([] { return GetDlgCtrlID(FocusedWindow()) == 1002; }));
+  ASSERT_TRUE(TypeText(L"\\50%.exe"));
+  PressKey(VK_F1);  // OK
+  ASSERT_TRUE(WaitForDialog(L"Warning"));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog && GetDlgCtrlID(FocusedWindow()) == 1002; }));
+  HWND target = FocusedWindow();
+  PressKeys(VK_BACK, 8);
+  ASSERT_TRUE(WaitUntil([&] { return GetWindowTextLengthW(target) == 0; }));
+  ASSERT_TRUE(TypeText(L"\\half.exe"));
+  PressKey(VK_F1);
+  ASSERT_TRUE(RightFileIs(L"Popdeck(Popdeck Editor,Half)"));
+}
+
 TEST_F(Editor, DigitKeysCutPasteAndMoveAcrossBothMenus) {
   // Tree: Popdeck > Popdeck Editor; Left Menu > Popdeck Editor.
   ASSERT_TRUE(TreeDown(1));  // the right menu's editor item

@@ -18,29 +18,6 @@ namespace {
 
 std::wstring const kToolkit = ProgramFolder() + L"toolkit\\";
 
-std::vector<std::uint8_t> ReadBytes(std::wstring const& path) {
-  std::vector<std::uint8_t> bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                            0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  bytes.resize(GetFileSize(file, nullptr));
-  DWORD got = 0;
-  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(file);
-  bytes.resize(got);
-  return bytes;
-}
-
-// The text of a message box: its first label with text.
-std::wstring MessageText(HWND box) {
-  for (HWND label = nullptr; (label = FindWindowExW(box, label, L"Static", nullptr)) != nullptr;) {
-    wchar_t text[512] = {};
-    SendMessageW(label, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
-    if (text[0]) return text;
-  }
-  return L"";
-}
-
 // Waits for the program's warning, checks that it names `file`, and closes it with the action key.
 ::testing::AssertionResult WarnedAbout(wchar_t const* file) {
   if (auto shown = WaitForDialog(L"Warning"); !shown) return shown;
@@ -92,15 +69,15 @@ TEST_F(FailedSave, AMenuThatCannotBeWrittenIsToldOnceKeptInTheEditorAndWrittenBy
   ASSERT_NE(nullptr, editor);
   HWND tree = GetDlgItem(editor, 1007);
   std::wstring const file = ProgramFolder() + L"default.menu";
-  ASSERT_TRUE(WaitUntil([&] { return !ReadBytes(file).empty(); })) << "the default menu is written at the first start";
-  std::vector<std::uint8_t> const before = ReadBytes(file);
+  ASSERT_TRUE(WaitUntil([&] { return !ReadFileBytes(file).empty(); })) << "the default menu is written at the first start";
+  std::vector<std::uint8_t> const before = ReadFileBytes(file);
   std::size_t const records = MenuFileRecords(L"default.menu").size();
   LRESULT const items = SendMessageW(tree, TVM_GETCOUNT, 0, 0);
   ASSERT_TRUE(Block(file));
 
   ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SEPARATOR));
   ASSERT_TRUE(WarnedAbout(L"default.menu"));
-  EXPECT_EQ(before, ReadBytes(file)) << "the file stays as it was";
+  EXPECT_EQ(before, ReadFileBytes(file)) << "the file stays as it was";
   EXPECT_EQ(items + 1, SendMessageW(tree, TVM_GETCOUNT, 0, 0)) << "the new entry stays in the editor";
 
   // Told once: the next change that cannot be written either says nothing more.
@@ -109,7 +86,7 @@ TEST_F(FailedSave, AMenuThatCannotBeWrittenIsToldOnceKeptInTheEditorAndWrittenBy
   ASSERT_TRUE(WaitUntil([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) == items + 2; }));
   ASSERT_TRUE(RoundTrip(editor));  // the insert and its save have run
   EXPECT_EQ(nullptr, FindTitled(L"Warning"));
-  EXPECT_EQ(before, ReadBytes(file));
+  EXPECT_EQ(before, ReadFileBytes(file));
 
   // The next change that can be written writes all three.
   Unblock();
@@ -122,9 +99,8 @@ TEST_F(FailedSave, AMenuThatCannotBeWrittenIsToldOnceKeptInTheEditorAndWrittenBy
 TEST_F(FailedSave, ABatchThatCannotBeWrittenStaysOpenWithItsCommandsAndIsSavedOnTheNextTry) {
   HWND editor = StartEditor();
   ASSERT_NE(nullptr, editor);
-  PostMessageW(editor, WM_COMMAND, IDM_BATCH_EDITOR, 0);  // Edit > Other > Batch Editor
-  ASSERT_TRUE(WaitForDialog(L"Batch Command"));
-  HWND manager = FindTitled(L"Batch Command");
+  HWND manager = nullptr;
+  ASSERT_TRUE(OpenBatchManager(editor, manager));
   ASSERT_TRUE(ChooseCommand(VK_F2, IDR_BATCH_MANAGER_MENU, IDM_BATCH_NEW));
   ASSERT_TRUE(WaitUntil([&] {
     HWND front = GetForegroundWindow();
@@ -148,7 +124,7 @@ TEST_F(FailedSave, ABatchThatCannotBeWrittenStaysOpenWithItsCommandsAndIsSavedOn
   Unblock();
   PressKey(VK_F1);  // Save again
   ASSERT_TRUE(inFront(manager));
-  std::vector<std::uint8_t> const saved = ReadBytes(file);
+  std::vector<std::uint8_t> const saved = ReadFileBytes(file);
   std::string const expected("\xFF\xFE" "b\0\r\0\n\0", 8);
   EXPECT_EQ(std::vector<std::uint8_t>(expected.begin(), expected.end()), saved);
 

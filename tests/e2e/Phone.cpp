@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "menu/MenuRecord.h"
+#include "resources/resource.h"
 
 namespace phone {
 
@@ -410,6 +411,55 @@ std::wstring ListRowText(HWND list, int row) {
 
 int SelectedListRow(HWND list) {
   return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+std::vector<std::uint8_t> ReadFileBytes(std::wstring const& path) {
+  std::vector<std::uint8_t> bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(file, nullptr));
+  DWORD got = 0;
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(file);
+  bytes.resize(got);
+  return bytes;
+}
+
+std::wstring MessageText(HWND box) {
+  for (HWND label = nullptr; (label = FindWindowExW(box, label, L"Static", nullptr)) != nullptr;) {
+    wchar_t text[512] = {};
+    SendMessageW(label, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+    if (text[0]) return text;
+  }
+  return L"";
+}
+
+::testing::AssertionResult OpenBatchManager(HWND editor, HWND& manager) {
+  PostMessageW(editor, WM_COMMAND, IDM_BATCH_EDITOR, 0);
+  if (auto shown = WaitForDialog(L"Batch Command"); !shown) return shown;
+  manager = FindTitled(L"Batch Command");
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult SelectListRow(HWND list, wchar_t const* text) {
+  int row = -1;
+  if (!WaitUntil([&] {
+        for (int i = 0, count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); i < count; ++i)
+          if (ListRowText(list, i) == text) row = i;
+        return row >= 0;
+      }))
+    return ::testing::AssertionFailure() << "no row shows " << Narrow(text);
+  if (!WaitUntil([&] { return FocusedWindow() == list && SelectedListRow(list) >= 0; }))
+    return ::testing::AssertionFailure() << "the list has no selection";
+  while (SelectedListRow(list) != row) {
+    int const from = SelectedListRow(list);
+    int const step = from < row ? 1 : -1;
+    PressKey(step > 0 ? VK_DOWN : VK_UP);
+    if (!WaitUntil([&] { return SelectedListRow(list) == from + step; }))
+      return ::testing::AssertionFailure() << "the selection does not move";
+  }
+  return ::testing::AssertionSuccess();
 }
 
 std::vector<menufile::MenuFileNode> MenuFileRecords(wchar_t const* name) {

@@ -117,6 +117,15 @@ int SelectedListRow(HWND list);
 std::wstring MenuFileShape(wchar_t const* name);
 // The records of a menu file of the installed program, depth first.
 std::vector<menufile::MenuFileNode> MenuFileRecords(wchar_t const* name);
+// A file's bytes, read while the program may be replacing it; empty when missing.
+std::vector<std::uint8_t> ReadFileBytes(std::wstring const& path);
+// The text of a message box: its first label with text.
+std::wstring MessageText(HWND box);
+// Opens the batch manager from the editor's menu (Edit > Other > Batch Editor) and waits for it
+// in front; `manager` is its window.
+::testing::AssertionResult OpenBatchManager(HWND editor, HWND& manager);
+// Selects the row of a list view that shows `text`, with the keypad.
+::testing::AssertionResult SelectListRow(HWND list, wchar_t const* text);
 // Writes a file whole.
 ::testing::AssertionResult WriteWholeFile(std::wstring const& path, std::string const& bytes);
 // Writes a menu file of the installed program.

@@ -65,6 +65,14 @@ TEST_F(Startup, MenuStartsNeverShowTheEditor) {
   }
 }
 
+TEST_F(Startup, ABlankBeforeTheOptionMakesItNoOption) {
+  ASSERT_TRUE(first.Start(L" -showmenu"));
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr; }));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(editor) != FALSE; })) << "the whole line is no option: the editor";
+  EXPECT_EQ(nullptr, phone::OpenPopup());
+}
+
 TEST_F(Startup, SecondStartHandsItsModeToTheRunningCopyAndEnds) {
   ASSERT_TRUE(first.Start(L"-startup"));
   HWND editor = nullptr;

@@ -53,7 +53,7 @@ using Log = std::vector<std::wstring>;
 TEST(BatchRunner, EveryCommandRunsInOrder) {
   std::wstring const path = TempPath(L"popdeck-run.btr");
   WriteUtf16(path,
-             L"r\\windows\\tmail.exe,-x,-y\r\nR,\\a.exe\r\ns 250\r\nS0\r\nsabc\r\nk368\r\nk256\r\nD65\r\nu65\r\n"
+             L"r\\windows\\tmail.exe,-x,-y\r\nR,\\a.exe\r\ns 250\r\nS0\r\nsabc\r\ns-1\r\ns-99999\r\nk368\r\nk256\r\nD65\r\nu65\r\n"
              L"x\\a,b\r\nc\\from\r\nC\\from,\\to\r\nbzz\r\n?what\r\n\r\n");
   Recorder actions;
   ASSERT_TRUE(RunBatchFile(path.c_str(), actions));

@@ -87,6 +87,20 @@ TEST_F(Takeover, OnlyTheChosenKeyIsTakenAndRestoringWithoutBackupsGivesTheShells
   EXPECT_EQ(L"(none)", Read(HKEY_CURRENT_USER, kHome, L"Open"));
 }
 
+TEST_F(Takeover, AnExpandableStringIsBackedUpAndRestoredWithItsType) {
+  wchar_t const open[] = L"%windir%\\tmail.exe";
+  RegSetKeyValueW(HKEY_CURRENT_USER, kHome, L"Open", REG_EXPAND_SZ, open, sizeof(open));
+  TakeOverHomeKeys(0, L"Popdeck");
+  RestoreHomeKeys(0);
+  wchar_t value[MAX_PATH] = {};
+  DWORD size = sizeof(value);
+  DWORD type = 0;
+  ASSERT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_CURRENT_USER, kHome, L"Open", RRF_RT_ANY | RRF_NOEXPAND, &type, value, &size));
+  EXPECT_EQ(static_cast<DWORD>(REG_EXPAND_SZ), type);
+  EXPECT_STREQ(open, value);
+  DeleteFileW((Program().substr(0, Program().find_last_of(L'\\') + 1) + L"pdeck.lnk").c_str());
+}
+
 TEST(Import, FoldersBecomePopupsAndEntriesGoInFirstInDescendingOrder) {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
@@ -94,7 +108,8 @@ TEST(Import, FoldersBecomePopupsAndEntriesGoInFirstInDescendingOrder) {
   std::vector<std::wstring> folders = {root, root + L"Games\\", root + L"Tools\\"};
   for (auto const& folder : folders) CreateDirectoryW(folder.c_str(), nullptr);
   std::vector<std::wstring> files = {root + L"a.lnk", root + L"b.exe", root + L"notes.txt", root + L"Setup.EXE",
-                                     root + L"Games\\Chess.lnk", root + L"Tools\\run.btr"};
+                                     root + L"Games\\Chess.lnk", root + L"Tools\\run.btr",
+                                     root + L"50%.lnk"};
   for (auto const& file : files) CloseHandle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
 
   HWND owner = testing_windows::CreateOwner();
@@ -103,7 +118,9 @@ TEST(Import, FoldersBecomePopupsAndEntriesGoInFirstInDescendingOrder) {
     MenuEngine engine(owner, tree);
     engine.roots[kRightMenu] = CreateRoot(engine, kRightMenu, false);
     InsertItem(engine, engine.roots[kRightMenu], L"Old", L"\\x.exe", L"", kShortcut, 0);
-    ImportFolder(engine, root.c_str(), engine.roots[kRightMenu]);
+    std::wstring skipped;
+    ImportFolder(engine, root.c_str(), engine.roots[kRightMenu], skipped);
+    EXPECT_EQ(root + L"50%.lnk", skipped) << "a target the menu file cannot keep is left out and named";
     std::vector<std::wstring> captions;
     for (MenuItem* item = engine.ItemOf(engine.roots[kRightMenu])->FirstChild(); item; item = item->NextSibling())
       captions.push_back(item->Caption().c_str());

@@ -163,6 +163,26 @@ TEST_F(Drawing, ANarrowPictureLeavesTheRestInTheBackgroundColour) {
   EXPECT_EQ(kBackground, GetPixel(dc, kWidth - 2, 1));
 }
 
+TEST_F(Drawing, AKeyFarIntoALongSkinFileIsRead) {
+  // 100 KiB of comments, then the colour.
+  std::wstring text = L"\xFEFF[Popdeck]\r\n";
+  while (text.size() < 50 * 1024) text += L"; a comment line that only makes the file longer\r\n";
+  text += L"BackGroundColor=1,2,3\r\n";
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  std::wstring const path = std::wstring(folder) + L"popdeck-long.cfg";
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written, nullptr);
+  CloseHandle(file);
+  ASSERT_EQ(text.size() * sizeof(wchar_t), written);
+  Skin skin;
+  LoadSkin(skin, path);
+  EXPECT_EQ(RGB(1, 2, 3), skin.BackGroundColor);
+  DeleteFileW(path.c_str());
+}
+
 TEST_F(Drawing, SampleSkinsLoadWithTheirPicturesAndAMissingFileGivesTheDefault) {
   wchar_t folder[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, folder, MAX_PATH);

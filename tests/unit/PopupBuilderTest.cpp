@@ -12,6 +12,7 @@
 #include "menu/MenuEngine.h"
 #include "menu/MenuFile.h"
 #include "menu/MenuItem.h"
+#include "popup/MenuDrawing.h"
 #include "popup/PopupBuilder.h"
 
 namespace {
@@ -175,4 +176,22 @@ TEST_F(Popups, OwnerDrawnEntriesCarryTheirTreeItemsAndCodes) {
 
   RebuildMenu(*engine, kRightMenu, {false, 10, false});
   EXPECT_EQ(nullptr, RootPopup(kRightMenu)) << "a root without children has no popup";
+}
+
+TEST_F(Popups, DigitsChooseByRowWhetherTheProgramDrawsTheEntriesOrNot) {
+  HTREEITEM root = engine->roots[kRightMenu];
+  Add(root, kShortcut);
+  Add(root, kSeparator);
+  Add(root, kShortcut);
+  AddShortcuts(root, 10);  // twelve numbered rows: paging makes a "More" page
+  for (bool const drawn : {false, true}) {
+    RebuildMenu(*engine, kRightMenu, {true, 10, drawn});
+    MenuDrawingContext const context{engine, {nullptr, nullptr}, nullptr, nullptr};
+    HMENU const popup = RootPopup(kRightMenu);
+    // Rows: 1, separator, 2, 3 ... 9, then "More" as the eleventh entry, which 0 opens.
+    EXPECT_EQ(MAKELRESULT(0, MNC_EXECUTE), MenuCharToItem(context, L'1', MF_POPUP, popup)) << drawn;
+    EXPECT_EQ(MAKELRESULT(2, MNC_EXECUTE), MenuCharToItem(context, L'2', MF_POPUP, popup)) << drawn;
+    EXPECT_EQ(MAKELRESULT(9, MNC_EXECUTE), MenuCharToItem(context, L'9', MF_POPUP, popup)) << drawn;
+    EXPECT_EQ(MAKELRESULT(10, MNC_EXECUTE), MenuCharToItem(context, L'0', MF_POPUP, popup)) << drawn;
+  }
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "TestWindows.h"
@@ -78,4 +79,22 @@ TEST(Resources, EverySoftKeyBarAndItsDropDownsLoad) {
   }
   EXPECT_EQ(nullptr, device::CreateMenuBar(owner, 59990, ProgramInstance())) << "no bar without its resource";
   DestroyWindow(owner);
+}
+
+TEST(Resources, FormattedTextsTakeTheirTextArgumentAsWideText) {
+  // The program formats its texts with the wide swprintf, where "%s" would read a wide argument
+  // as narrow text (it showed a lone "\" for a path).
+  int formats = 0;
+  for (UINT id = 40000; id < 41000; ++id) {
+    wchar_t text[1024] = {};
+    if (LoadStringW(ProgramInstance(), id, text, 1024) <= 0) continue;
+    for (wchar_t const* at = wcschr(text, L'%'); at; at = wcschr(at + 2, L'%')) {
+      ++formats;
+      std::wstring const spec(at, at[1] == L'l' ? 3 : 2);
+      EXPECT_TRUE(spec == L"%ls" || spec == L"%d" || spec == L"%u" || spec == L"%%")
+          << "string " << id << " holds " << std::string(spec.begin(), spec.end());
+      if (!at[1]) break;
+    }
+  }
+  EXPECT_GT(formats, 0) << "the string table was read";
 }
