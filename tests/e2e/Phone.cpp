@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -30,8 +31,13 @@ bool Program::StartProgram(std::wstring const& path, wchar_t const* arguments) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   std::wstring const folder = ProgramFolder();
-  return CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                        &process_) != FALSE;
+  if (CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                     &process_))
+    return true;
+  // Said at once, so that a start that fails on a busy machine leaves its reason in the log.
+  std::fprintf(stderr, "cannot start %s: error %lu\n", std::string(commandLine.begin(), commandLine.end()).c_str(),
+               GetLastError());
+  return false;
 }
 
 DWORD Program::WaitForExit(DWORD milliseconds) {
