@@ -99,16 +99,21 @@ bool ModifiersDown(UINT modifiers) {
   return true;
 }
 
+int const kReadAttempts = 100;
+
 // What the hook needs of the table for one key: this process's entry for it whose modifiers are
 // down, if any, and the window that takes every key. False when a writer kept changing the
 // table while it was read.
 bool ReadForKey(DWORD vk, Entry& found, UINT64& allKeys) {
   Table const* table = Shared().Unlocked();
   if (!table) return false;
-  for (int attempt = 0; attempt < 64; ++attempt) {
+  // A writer holds the table for a few instructions, but a busy machine can pause it there: the
+  // hook looks again for about a tenth of a second (never the lock's wait) before it gives up.
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
     LONG const before = InterlockedCompareExchange(const_cast<LONG volatile*>(&table->sequence), 0, 0);
     if (before & 1) {
-      YieldProcessor();
+      if (attempt < 16) YieldProcessor();
+      else Sleep(1);
       continue;
     }
     found = {};
@@ -127,8 +132,8 @@ bool ReadForKey(DWORD vk, Entry& found, UINT64& allKeys) {
   return false;
 }
 
-// Never waits for another process: a key it cannot read the table for goes on as if nobody
-// held it.
+// Never waits on the lock of another process: a key it cannot read the table for goes on as if
+// nobody held it.
 LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
     auto const* key = reinterpret_cast<KBDLLHOOKSTRUCT const*>(lParam);
