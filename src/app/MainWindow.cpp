@@ -29,6 +29,8 @@ namespace {
 AppWindow* theApp = nullptr;
 WNDPROC treeViewProc = nullptr;
 UINT_PTR const kCaptureRetryTimer = 1;
+// Posted by the main window to itself at start-up: the Home screen's keys are taken over again.
+UINT const UM_TAKE_OVER_HOME_KEYS = WM_APP + 42;
 int captureTries = 0;
 
 // The editor's commands act on the application object through this.

@@ -11,8 +11,6 @@ class AppWindow;
 // Posted to the main window by the icon worker when it is done: the keys are taken on the
 // window's own thread, which owns the settings.
 UINT const UM_CAPTURE_KEYS = WM_APP + 41;
-// Posted by the main window to itself at start-up: the Home screen's keys are taken over again.
-UINT const UM_TAKE_OVER_HOME_KEYS = WM_APP + 42;
 
 class Workers {
  public:

@@ -61,12 +61,8 @@ TEST_F(Batch, ANewBatchMadeWithTheKeypadIsSavedAndCopied) {
   HWND manager = nullptr;
   ASSERT_TRUE(OpenBatchManager(editor, manager));
 
-  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_BATCH_MANAGER_MENU, IDM_BATCH_NEW));
-  ASSERT_TRUE(WaitUntil([&] {
-    HWND front = GetForegroundWindow();
-    return front && front != manager && GetDlgItem(front, 1028) != nullptr && FocusedWindow() != nullptr;
-  }));
-  HWND batch = GetForegroundWindow();
+  HWND batch = nullptr;
+  ASSERT_TRUE(OpenNewBatch(manager, batch));
   auto inFront = [](HWND window) { return WaitUntil([&] { return GetForegroundWindow() == window; }); };
   auto focusOn = [](int control) { return WaitUntil([&] { return GetDlgCtrlID(FocusedWindow()) == control; }); };
 
@@ -132,11 +128,7 @@ TEST_F(Batch, ANewBatchMadeWithTheKeypadIsSavedAndCopied) {
 }
 
 TEST_F(Batch, AMenuItemRunsItsBatchFileToTheEnd) {
-  ClearSettings();
-  ASSERT_TRUE(SetSetting(L"Enabled", 1));
-  ASSERT_TRUE(SetSetting(L"Key", VK_F2));
-  ASSERT_TRUE(SetSetting(L"Delay", 500));
-  ASSERT_TRUE(SetSetting(L"AutoRegister", 0));
+  ASSERT_TRUE(HoldRightSoftKeySettings(500));
   menufile::MenuFileWriter right;
   right.Record({1, u"Popdeck", u"", u""});
   right.Record({0, u"Peek", u"\\Program Files\\Popdeck\\toolkit\\Peek at messages.BTR", u""});

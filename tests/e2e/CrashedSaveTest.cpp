@@ -60,10 +60,8 @@ std::u16string ItemCaption(int number) {
 class CrashedSave : public PhoneTest {
  protected:
   void SetUp() override {
-    ClearSettings();
     ResetMenuFiles();
-    ASSERT_TRUE(SetSetting(L"Enabled", 0));
-    ASSERT_TRUE(SetSetting(L"AutoRegister", 0));
+    ASSERT_TRUE(NoKeySettings());
     menufile::MenuFileWriter writer;
     writer.Record(menufile::MenuRecord{1, u"Many", u"", u""});
     for (int i = 0; i < kItems; ++i) writer.Record(menufile::MenuRecord{0, ItemCaption(i), u"\\x.exe", u""});

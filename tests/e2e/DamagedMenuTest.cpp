@@ -17,12 +17,8 @@ namespace {
 class DeepMenu : public PhoneTest {
  protected:
   void SetUp() override {
-    ClearSettings();
     ResetMenuFiles();
-    ASSERT_TRUE(SetSetting(L"Enabled", 1));
-    ASSERT_TRUE(SetSetting(L"Key", VK_F2));
-    ASSERT_TRUE(SetSetting(L"Delay", 500));
-    ASSERT_TRUE(SetSetting(L"AutoRegister", 0));
+    ASSERT_TRUE(HoldRightSoftKeySettings(500));
     // Each level the 16 bytes of a popup named "p", then the ends of all the lists.
     menufile::MenuFileWriter writer;
     for (int level = 0; level < 20000; ++level) writer.Record(menufile::MenuRecord{1, u"p", u"", u""});

@@ -32,10 +32,8 @@ std::wstring const kToolkit = ProgramFolder() + L"toolkit\\";
 class FailedSave : public PhoneTest {
  protected:
   void SetUp() override {
-    ClearSettings();
     ResetMenuFiles();
-    ASSERT_TRUE(SetSetting(L"Enabled", 0));
-    ASSERT_TRUE(SetSetting(L"AutoRegister", 0));
+    ASSERT_TRUE(NoKeySettings());
   }
   void TearDown() override {
     RemoveDirectoryW(blocker.c_str());
@@ -101,12 +99,8 @@ TEST_F(FailedSave, ABatchThatCannotBeWrittenStaysOpenWithItsCommandsAndIsSavedOn
   ASSERT_NE(nullptr, editor);
   HWND manager = nullptr;
   ASSERT_TRUE(OpenBatchManager(editor, manager));
-  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_BATCH_MANAGER_MENU, IDM_BATCH_NEW));
-  ASSERT_TRUE(WaitUntil([&] {
-    HWND front = GetForegroundWindow();
-    return front && front != manager && GetDlgItem(front, 1028) != nullptr && FocusedWindow() != nullptr;
-  }));
-  HWND batch = GetForegroundWindow();
+  HWND batch = nullptr;
+  ASSERT_TRUE(OpenNewBatch(manager, batch));
   auto inFront = [](HWND window) { return WaitUntil([&] { return GetForegroundWindow() == window; }); };
   std::wstring const file = kToolkit + L"New Batch Command.btr";
   ASSERT_TRUE(Block(file));

@@ -96,12 +96,8 @@ std::string Front() {
 class LongRun : public PhoneTest {
  protected:
   void SetUp() override {
-    ClearSettings();
     ResetMenuFiles();
-    ASSERT_TRUE(SetSetting(L"Enabled", 1));
-    ASSERT_TRUE(SetSetting(L"Key", VK_F2));
-    ASSERT_TRUE(SetSetting(L"Delay", 100));
-    ASSERT_TRUE(SetSetting(L"AutoRegister", 0));
+    ASSERT_TRUE(HoldRightSoftKeySettings(100));
     ASSERT_TRUE(SetSetting(L"MultiRowsEnabled", 1));
     ASSERT_TRUE(SetSetting(L"RowsNum", 10));
     menufile::MenuFileWriter right;

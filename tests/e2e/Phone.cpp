@@ -4,7 +4,9 @@
 #include <tlhelp32.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "menu/MenuRecord.h"
@@ -448,6 +450,17 @@ std::wstring MessageText(HWND box) {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult OpenNewBatch(HWND manager, HWND& batch) {
+  if (auto chosen = ChooseCommand(VK_F2, IDR_BATCH_MANAGER_MENU, IDM_BATCH_NEW); !chosen) return chosen;
+  if (!WaitUntil([&] {
+        HWND front = GetForegroundWindow();
+        return front && front != manager && GetDlgItem(front, IDC_NAME) != nullptr && FocusedWindow() != nullptr;
+      }))
+    return ::testing::AssertionFailure() << "no new batch editor in front";
+  batch = GetForegroundWindow();
+  return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult SelectListRow(HWND list, wchar_t const* text) {
   int row = -1;
   if (!WaitUntil([&] {
@@ -536,6 +549,21 @@ void ClearSettings() {
   // The shell's own entries, as a new phone has them (the shell writes them when it starts).
   RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Microsoft\\home\\keys\\113");
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Shell\\Rai\\:MSStart");
+}
+
+::testing::AssertionResult HoldRightSoftKeySettings(DWORD delay) {
+  ClearSettings();
+  for (auto const& [name, value] : {std::pair<wchar_t const*, DWORD>{L"Enabled", 1}, {L"Key", VK_F2}, {L"Delay", delay},
+                                    {L"AutoRegister", 0}}) {
+    if (auto set = SetSetting(name, value); !set) return set;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult NoKeySettings() {
+  ClearSettings();
+  if (auto set = SetSetting(L"Enabled", 0); !set) return set;
+  return SetSetting(L"AutoRegister", 0);
 }
 
 void HoldKey(WORD vk, DWORD milliseconds) { PressKey(vk, milliseconds); }

@@ -124,6 +124,8 @@ std::wstring MessageText(HWND box);
 // Opens the batch manager from the editor's menu (Edit > Other > Batch Editor) and waits for it
 // in front; `manager` is its window.
 ::testing::AssertionResult OpenBatchManager(HWND editor, HWND& manager);
+// Chooses New in the batch manager and waits for the new batch's editor in front; `batch` is it.
+::testing::AssertionResult OpenNewBatch(HWND manager, HWND& batch);
 // Selects the row of a list view that shows `text`, with the keypad.
 ::testing::AssertionResult SelectListRow(HWND list, wchar_t const* text);
 // Writes a file whole.
@@ -134,6 +136,11 @@ std::wstring MessageText(HWND box);
 ::testing::AssertionResult SetSetting(wchar_t const* name, DWORD value);
 ::testing::AssertionResult SetTextSetting(wchar_t const* name, std::wstring const& value);
 void ClearSettings();
+// Fresh settings in which the right soft key held for `delay` ms shows menu 0 and the Home
+// screen keeps its own keys.
+::testing::AssertionResult HoldRightSoftKeySettings(DWORD delay);
+// Fresh settings in which the program takes no key and leaves the Home screen's keys alone.
+::testing::AssertionResult NoKeySettings();
 // Holds a key down for `milliseconds`, then lets it go.
 void HoldKey(WORD vk, DWORD milliseconds);
 // Removes the program's menu files, so that it starts with the default menus.

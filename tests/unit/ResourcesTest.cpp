@@ -90,9 +90,9 @@ TEST(Resources, FormattedTextsTakeTheirTextArgumentAsWideText) {
     if (LoadStringW(ProgramInstance(), id, text, 1024) <= 0) continue;
     for (wchar_t const* at = wcschr(text, L'%'); at; at = wcschr(at + 2, L'%')) {
       ++formats;
-      std::wstring const spec(at, at[1] == L'l' ? 3 : 2);
-      EXPECT_TRUE(spec == L"%ls" || spec == L"%d" || spec == L"%u" || spec == L"%%")
-          << "string " << id << " holds " << std::string(spec.begin(), spec.end());
+      std::wstring const conversion(at, at[1] == L'l' ? 3 : 2);
+      EXPECT_TRUE(conversion == L"%ls" || conversion == L"%d" || conversion == L"%u" || conversion == L"%%")
+          << "string " << id << " holds " << std::string(conversion.begin(), conversion.end());
       if (!at[1]) break;
     }
   }
