@@ -1,5 +1,5 @@
 // The phone's messaging program "\windows\tmail.exe": shows the new message it was asked
-// to write, for example with `-service "SMS" -to "123"`.
+// to write, for example with `-service "SMS" -to "123"`, above a box for the message's text.
 #include <windows.h>
 #include <wchar.h>
 
@@ -21,11 +21,18 @@ std::wstring OptionValue(std::wstring const& line, wchar_t const* option) {
   return line.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
 }
 
+int const kBodyId = 1;
+int const kTextId = 2;
+
+bool ClosesTheWindow(MSG const& message) {
+  return message.message == WM_KEYDOWN && (message.wParam == VK_ESCAPE || message.wParam == VK_F2);
+}
+
 LRESULT CALLBACK MessageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_KEYDOWN:
-      if (wParam == VK_ESCAPE || wParam == VK_F2) DestroyWindow(window);
-      return 0;
+    // Activated again, the window gives the focus back to the message's text, as the phone's
+    // programs do.
+    case WM_SETFOCUS: SetFocus(GetDlgItem(window, kTextId)); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
   }
@@ -50,12 +57,20 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
                                 nullptr, nullptr, instance, nullptr);
   std::wstring const text = L"To: " + to + L"\r\n\r\n(the message)";
   HWND body = CreateWindowExW(0, L"Static", text.c_str(), WS_CHILD | WS_VISIBLE, 6, 6, width - 12, 80, window,
-                              reinterpret_cast<HMENU>(1), instance, nullptr);
-  SendMessageW(body, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+                              reinterpret_cast<HMENU>(kBodyId), instance, nullptr);
+  HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 6,
+                              90, width - 12, 22, window, reinterpret_cast<HMENU>(kTextId), instance, nullptr);
+  for (HWND control : {body, edit})
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
+  SetFocus(edit);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (ClosesTheWindow(message)) {  // Back, wherever the focus is
+      DestroyWindow(window);
+      continue;
+    }
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -86,14 +86,15 @@ void ShowMenu(bool fromLaunch, int menu) {
   HWND const home = HomeScreen();
   if (!fromLaunch && home && GetForegroundWindow() == home) fromLaunch = true;
   app->skins[menu == 0 ? 0 : 1].SizeCache.clear();
+  FrontWindow const front = CurrentFront();
   if (fromLaunch && app->host && app->host->Window()) {
     app->host->Show(SW_SHOW);
     app->host->Show(SW_RESTORE);
-    TrackAndRun(*app->engine, app->mainWindow, menu, app->host->Window());
+    TrackAndRun(*app->engine, app->mainWindow, menu, app->host->Window(), front);
     Sleep(200);
     app->host->Show(SW_MINIMIZE);
     app->host->Show(SW_HIDE);
   } else {
-    TrackAndRun(*app->engine, app->mainWindow, menu, app->mainWindow);
+    TrackAndRun(*app->engine, app->mainWindow, menu, app->mainWindow, front);
   }
 }

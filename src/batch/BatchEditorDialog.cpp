@@ -5,6 +5,7 @@
 
 #include "support/Program.h"
 #include "batch/BatchFile.h"
+#include "device/Device.h"
 #include "batch/BatchFormat.h"
 #include "batch/CommandEditorDialog.h"
 #include "ui/Layout.h"
@@ -195,7 +196,7 @@ void BatchEditorDialog::Save() {
     wchar_t caption[kTextCapacity] = {};
     LoadText(text, IDS_FILE_EXISTS);
     LoadText(caption, IDS_CONFIRM);
-    if (MessageBoxW(dialog, text, caption, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+    if (device::ShowMessageBox(dialog, text, caption, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
   }
   std::vector<batchfile::Command> commands;
   int const count = static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));

@@ -7,6 +7,7 @@
 #include "support/Program.h"
 #include "batch/BatchEditorDialog.h"
 #include "batch/BatchFile.h"
+#include "device/Device.h"
 #include "ui/IconList.h"
 #include "ui/Layout.h"
 #include "ui/ListKeys.h"
@@ -118,7 +119,7 @@ void BatchManagerDialog::DeleteSelected() {
   wchar_t caption[kTextCapacity] = {};
   LoadText(text, IDS_DELETE_COMMAND);
   LoadText(caption, IDS_CONFIRM);
-  if (MessageBoxW(Window(), text, caption, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+  if (device::ShowMessageBox(Window(), text, caption, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
   if (!DeleteFileW(BatchFilePath(name).c_str())) return;
   SendMessageW(list_, LVM_DELETEITEM, GetSelectedListIndex(list_), 0);
   if (SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) == 0) {

@@ -79,8 +79,19 @@ namespace device {
 void SetNumbersInputMode(HWND edit);
 
 // The phone's dialog keys: Up and Down move between an edit, button or spinner and its
-// neighbours; Left and Right turn a spinner (a one-row list box). True when the key was used.
-bool HandleDialogNavigation(HWND dialog, UINT vk, bool release);
+// neighbours; Left and Right turn a spinner (a one-row list box); the action key turns a
+// focused check box. True when the key was used.
+bool HandleDialogNavigation(HWND dialog, UINT vk, bool release, bool repeat);
+
+// A dialog with a vertical scroll bar is a page that may be taller than the screen: it scrolls
+// to show the focused control whole. The range follows the controls' places.
+void UpdatePageScrollRange(HWND dialog);
+void ScrollIntoView(HWND dialog, HWND control);
+// A WM_VSCROLL request of the page's scroll bar.
+void OnPageScroll(HWND dialog, WPARAM request);
+
+// MessageBoxW, the box no wider than the screen: its text wraps (a long path too) instead.
+int ShowMessageBox(HWND owner, wchar_t const* text, wchar_t const* caption, UINT type);
 
 }  // namespace device
 

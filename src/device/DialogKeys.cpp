@@ -1,5 +1,6 @@
 // How a phone dialog answers the arrow keys: there is no Tab key and no mouse, so Up and
-// Down walk through the controls, and Left and Right turn spinners.
+// Down walk through the controls, Left and Right turn spinners, and the action key turns the
+// focused check box (there is no Space key either).
 #include "device/Device.h"
 
 #include <commctrl.h>
@@ -20,6 +21,25 @@ bool IsSpinner(HWND window) {
   GetClientRect(window, &client);
   int const row = static_cast<int>(SendMessageW(window, LB_GETITEMHEIGHT, 0, 0));
   return row > 0 && client.bottom - client.top < 2 * row;
+}
+
+bool IsCheckBox(HWND window) {
+  if (!IsClass(window, L"Button")) return false;
+  LONG const type = GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK;
+  return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
+}
+
+// As a click would: an automatic box turns itself, and the dialog hears of it.
+void TurnCheckBox(HWND dialog, HWND box) {
+  LONG const type = GetWindowLongW(box, GWL_STYLE) & BS_TYPEMASK;
+  LRESULT const state = SendMessageW(box, BM_GETCHECK, 0, 0);
+  if (type == BS_AUTOCHECKBOX) {
+    SendMessageW(box, BM_SETCHECK, state == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+  } else if (type == BS_AUTO3STATE) {
+    WPARAM const next = state == BST_UNCHECKED ? BST_CHECKED : state == BST_CHECKED ? BST_INDETERMINATE : BST_UNCHECKED;
+    SendMessageW(box, BM_SETCHECK, next, 0);
+  }
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), BN_CLICKED), reinterpret_cast<LPARAM>(box));
 }
 
 bool MovesFocusWithArrows(HWND window) {
@@ -45,10 +65,15 @@ void SetNumbersInputMode(HWND edit) {
   SetWindowLongW(edit, GWL_STYLE, GetWindowLongW(edit, GWL_STYLE) | ES_NUMBER);
 }
 
-bool HandleDialogNavigation(HWND dialog, UINT vk, bool release) {
-  if (vk != VK_UP && vk != VK_DOWN && vk != VK_LEFT && vk != VK_RIGHT) return false;
+bool HandleDialogNavigation(HWND dialog, UINT vk, bool release, bool repeat) {
+  if (vk != VK_UP && vk != VK_DOWN && vk != VK_LEFT && vk != VK_RIGHT && vk != VK_RETURN) return false;
   HWND focus = GetFocus();
   if (!focus || GetAncestor(focus, GA_ROOT) != dialog) return false;
+  if (vk == VK_RETURN) {
+    if (!IsCheckBox(focus)) return false;  // the dialog's own default
+    if (!release && !repeat) TurnCheckBox(dialog, focus);
+    return true;
+  }
   if (vk == VK_LEFT || vk == VK_RIGHT) {
     if (!IsSpinner(focus)) return false;
     if (!release) TurnSpinner(dialog, focus, vk == VK_RIGHT ? 1 : -1);
@@ -57,7 +82,10 @@ bool HandleDialogNavigation(HWND dialog, UINT vk, bool release) {
   if (!MovesFocusWithArrows(focus)) return false;
   if (!release) {
     HWND next = GetNextDlgTabItem(dialog, focus, vk == VK_UP);
-    if (next && next != focus) SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+    if (next && next != focus) {
+      SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+      ScrollIntoView(dialog, next);
+    }
   }
   return true;
 }

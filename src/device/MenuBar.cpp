@@ -26,7 +26,7 @@ LRESULT CALLBACK KeyHookProc(int code, WPARAM wParam, LPARAM lParam) {
     HWND bar = MenuBarOf(active);
     MenuBar* menuBar = bar ? MenuBar::FromWindow(bar) : nullptr;
     if (menuBar && menuBar->HandleKey(static_cast<UINT>(wParam), release, repeat)) return 1;
-    if (menuBar && !menuBar->DropDownOpen() && HandleDialogNavigation(active, static_cast<UINT>(wParam), release))
+    if (menuBar && !menuBar->DropDownOpen() && HandleDialogNavigation(active, static_cast<UINT>(wParam), release, repeat))
       return 1;
   }
   return CallNextHookEx(keyHook, code, wParam, lParam);
@@ -267,7 +267,19 @@ LRESULT CALLBACK MenuBar::DialogSubclass(HWND dialog, UINT message, WPARAM wPara
     case WM_SIZE: {
       LRESULT const result = DefSubclassProc(dialog, message, wParam, lParam);
       bar->FollowDialog();
+      if (message != WM_WINDOWPOSCHANGED) UpdatePageScrollRange(dialog);
       return result;
+    }
+    case WM_VSCROLL:
+      if (lParam != 0) return DefSubclassProc(dialog, message, wParam, lParam);  // a control's own bar
+      OnPageScroll(dialog, wParam);
+      return 0;
+    case WM_COMMAND: {
+      // A control that takes the focus some other way than by the keys is shown too.
+      UINT const code = HIWORD(wParam);
+      if (lParam && (code == EN_SETFOCUS || code == LBN_SETFOCUS || code == BN_SETFOCUS))
+        ScrollIntoView(dialog, reinterpret_cast<HWND>(lParam));
+      return DefSubclassProc(dialog, message, wParam, lParam);
     }
     case WM_DESTROY: {
       HWND window = bar->window_;

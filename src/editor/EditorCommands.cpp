@@ -28,7 +28,7 @@ bool Confirm(HWND editor, UINT text) {
   wchar_t title[kTextCapacity] = {};
   LoadText(question, text);
   LoadText(title, IDS_CONFIRM);
-  return MessageBoxW(editor, question, title, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+  return device::ShowMessageBox(editor, question, title, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 void HideEditor(EditorHost& host) { ShowWindow(host.Window(), SW_HIDE); }
@@ -57,7 +57,10 @@ void RunOptions(EditorHost& host) {
       RebuildMenu(host.Engine(), kLeftMenu);
     }
     if (!settings.Save()) ShowFileWarning(host.Window(), IDS_SETTINGS_NOT_SAVED, device::RegistryPath(kSettingsKey));
-    if (settings.AutoRegister != before.AutoRegister || settings.UsingLeftKey != before.UsingLeftKey) {
+    // Only a takeover in effect has anything to give back; without one the Home screen's keys
+    // are the shell's own and stay as they are.
+    bool const keysChanged = settings.AutoRegister != before.AutoRegister || settings.UsingLeftKey != before.UsingLeftKey;
+    if (keysChanged && before.AutoRegister) {
       RestoreHomeKeys(before.UsingLeftKey);
       if (HWND start = FindWindowW(L"MSStart", nullptr)) PostMessageW(start, WM_CLOSE, 0, 0);
     }

@@ -18,8 +18,7 @@ namespace {
 // The backlight's state before it was switched off, to switch it back to.
 int rememberedBacklight = 0;
 
-void Copy() {
-  HWND control = FocusedControl();
+void Copy(HWND control) {
   if (IsWindow(control)) {
     if (!ShiftModeOn()) SendMessageW(control, EM_SETSEL, 0, -1);
     SendMessageW(control, WM_COPY, 0, 0);
@@ -29,14 +28,16 @@ void Copy() {
   if (ShiftModeOn()) EndShiftMode();
 }
 
-void RunBuiltin(int code) {
+void RunBuiltin(int code, HWND focus) {
   switch (code) {
     case 1: device::ExitWindowsEx(EWX_POWEROFF, 0); break;
     case 2: device::ExitWindowsEx(EWX_REBOOT, 0); break;
     case 3: device::ShellOpen(L"tmail", L"-service \"SMS\" -to \"\""); break;
     case 4: ToggleBacklight(); break;
-    case 5: Copy(); break;
-    case 6: SendMessageW(FocusedControl(), WM_PASTE, 0, 0); break;
+    case 5: Copy(focus); break;
+    case 6:
+      if (IsWindow(focus)) SendMessageW(focus, WM_PASTE, 0, 0);
+      break;
     case 7:
       if (ShiftModeOn()) EndShiftMode();
       else StartShiftMode();
@@ -45,9 +46,29 @@ void RunBuiltin(int code) {
   }
 }
 
+bool StartsProgram(MenuItem const& item) {
+  wchar_t const* target = item.Target().c_str();
+  return target[0] != L'|' && !IsBatchPath(target);
+}
+
+// What the popup's owner took from the window in front goes back to it; a window that has
+// gone, or that the user no longer sees, is left alone.
+void GiveFrontBack(FrontWindow const& front, HWND owner) {
+  HWND const window = front.window;
+  if (!window || window == owner || !IsWindow(window) || !IsWindowVisible(window)) return;
+  if (GetForegroundWindow() != window) SetForegroundWindow(window);
+}
+
 }  // namespace
 
-void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner) {
+FrontWindow CurrentFront() {
+  FrontWindow front;
+  front.window = GetForegroundWindow();
+  front.focus = FocusedControl();
+  return front;
+}
+
+void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner, FrontWindow const& front) {
   int const index = menu == 0 ? 0 : 1;
   UINT flags = TPM_BOTTOMALIGN | TPM_NONOTIFY | TPM_RETURNCMD;
   int x = 0;
@@ -67,17 +88,17 @@ void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner) {
   SetForegroundWindow(owner);
   device::KeypadOnly const keypadOnly;
   int const chosen = static_cast<int>(TrackPopupMenuEx(root->popup, flags, x, y, owner, nullptr));
-  if (chosen > 0) {
-    if (MenuItem const* item = EntryItem(engine, static_cast<UINT>(chosen))) RunItem(*item);
-  }
+  MenuItem const* item = chosen > 0 ? EntryItem(engine, static_cast<UINT>(chosen)) : nullptr;
+  if (!item || !StartsProgram(*item)) GiveFrontBack(front, owner);
+  if (item) RunItem(*item, front.focus);
   device::UnregisterHotKey(mainWindow, kPopupCloseHotKey);
   CaptureKeys();
 }
 
-void RunItem(MenuItem const& item) {
+void RunItem(MenuItem const& item, HWND focus) {
   wchar_t const* target = item.Target().c_str();
   if (target[0] == L'|') {
-    RunBuiltin(target[1]);
+    RunBuiltin(target[1], focus);
     return;
   }
   if (IsBatchPath(target)) {

@@ -7,11 +7,20 @@
 class MenuEngine;
 class MenuItem;
 
+// The window in front and its focused control, taken before a popup takes the keypad: the
+// program the user was in gets them back, and Copy, Paste and Shift act on that control.
+struct FrontWindow {
+  HWND window = nullptr;
+  HWND focus = nullptr;
+};
+FrontWindow CurrentFront();
+
 // Shows menu 0 (any other number: menu 1) owned by `owner` and runs the choice. The keys go
-// back to the shell while the popup is open, and '#' closes it.
-void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner);
-// Runs one item as if it had been chosen.
-void RunItem(MenuItem const& item);
+// back to the shell while the popup is open, and '#' closes it. Unless the choice starts a
+// program (which comes to the front by itself), `front` is in front again afterwards.
+void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner, FrontWindow const& front);
+// Runs one item as if it had been chosen; `focus` is the control that Copy and Paste act on.
+void RunItem(MenuItem const& item, HWND focus);
 
 // True for paths ending in ".btr" in any letter case (and longer than that).
 bool IsBatchPath(wchar_t const* path);

@@ -37,6 +37,24 @@ bool JoinPath(wchar_t* buffer, std::size_t capacity, wchar_t const* tail) {
   return true;
 }
 
+namespace {
+
+// Another program reading the file at this moment (a backup, a file viewer) keeps it from
+// being replaced for as long as it holds it open; the move is tried again for a while
+// before the save counts as failed.
+bool MoveOver(wchar_t const* from, wchar_t const* to) {
+  int const kTries = 20;
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    DWORD const error = GetLastError();
+    bool const held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    if (!held || attempt == kTries) return false;
+    Sleep(10);
+  }
+}
+
+}  // namespace
+
 bool ReplaceFileWith(wchar_t const* path, std::vector<std::uint8_t> const& bytes) {
   std::wstring const temporary = std::wstring(path) + L".tmp";
   HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -45,7 +63,7 @@ bool ReplaceFileWith(wchar_t const* path, std::vector<std::uint8_t> const& bytes
   bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
             written == bytes.size() && FlushFileBuffers(file);
   CloseHandle(file);
-  ok = ok && MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  ok = ok && MoveOver(temporary.c_str(), path);
   if (!ok) DeleteFileW(temporary.c_str());
   return ok;
 }

@@ -14,5 +14,6 @@ bool ReadFileBytes(wchar_t const* path, std::vector<std::uint8_t>& bytes, std::u
 bool JoinPath(wchar_t* buffer, std::size_t capacity, wchar_t const* tail);
 
 // Writes the bytes to a temporary file beside `path`, flushes it, and moves it over `path` in
-// one step. False (and `path` untouched) when any step fails.
+// one step; a `path` that another program holds open is tried again for up to 0.2 s. False
+// (and `path` untouched) when any step fails.
 bool ReplaceFileWith(wchar_t const* path, std::vector<std::uint8_t> const& bytes);

@@ -239,13 +239,13 @@ void FilePickerDialog::Validate() {
   if (request_.openMode && request_.mustExist && (!exists || isFolder != request_.foldersOnly)) {
     LoadText(format, IDS_NOT_EXIST);
     swprintf(text, ARRAYSIZE(text), format, result_);
-    MessageBoxW(dialog, text, caption, MB_ICONEXCLAMATION | MB_OK);
+    device::ShowMessageBox(dialog, text, caption, MB_ICONEXCLAMATION | MB_OK);
     return;
   }
   if (!request_.openMode && request_.confirmOverwrite && exists && !isFolder) {
     LoadText(format, IDS_OVERWRITE);
     swprintf(text, ARRAYSIZE(text), format, result_);
-    if (MessageBoxW(dialog, text, caption, MB_ICONEXCLAMATION | MB_YESNO) != IDYES) return;
+    if (device::ShowMessageBox(dialog, text, caption, MB_ICONEXCLAMATION | MB_YESNO) != IDYES) return;
   }
   Close(dialog, 1);
 }

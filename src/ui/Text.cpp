@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "device/Device.h"
 #include "resources/resource.h"
 
 void LoadText(wchar_t* buffer, UINT id) {
@@ -20,7 +21,7 @@ int ShowMessage(HWND owner, UINT textId, UINT titleId) {
   wchar_t title[kTextCapacity] = {};
   if (titleId) LoadText(title, titleId);
   if (textId) LoadText(text, textId);
-  return MessageBoxW(owner, text, title, MB_ICONINFORMATION);
+  return device::ShowMessageBox(owner, text, title, MB_ICONINFORMATION);
 }
 
 int ShowFileWarning(HWND owner, UINT formatId, wchar_t const* name) {
@@ -30,5 +31,5 @@ int ShowFileWarning(HWND owner, UINT formatId, wchar_t const* name) {
   LoadText(title, IDS_WARNING);
   std::wstring text(wcslen(format) + wcslen(name) + 1, L'\0');
   swprintf(text.data(), text.size(), format, name);
-  return MessageBoxW(owner, text.c_str(), title, MB_OK | MB_ICONEXCLAMATION);
+  return device::ShowMessageBox(owner, text.c_str(), title, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -262,6 +262,16 @@ TEST_F(Editor, NewSmsAsksForADigitsOnlyNumber) {
   EXPECT_EQ(L"-service \"SMS\" -to \"123\"", Wide(sms.parameters));
 }
 
+TEST_F(Editor, PreviewShowsTheSelectedMenuAndBackReturnsToTheTree) {
+  // Posted: the preview's popup opens on the thread of the File drop-down, in its place.
+  PostMessageW(editor, WM_COMMAND, IDM_PREVIEW, 0);
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor && FocusedWindow() == Tree(); }))
+      << "the editor is in front with its tree focused";
+}
+
 TEST_F(Editor, AboutOpensFromTheFileMenuAndClosesWithOk) {
   ASSERT_TRUE(Choose(VK_F1, IDM_ABOUT));
   ASSERT_TRUE(WaitForDialog(L"About"));

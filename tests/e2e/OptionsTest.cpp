@@ -170,3 +170,88 @@ TEST_F(Phone, AKeyAnotherProgramHoldsIsTakenOnceFreedAndTheUsersSettingStays) {
   EXPECT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F8) == editor; }));
   DestroyWindow(holder);
 }
+
+namespace {
+
+UINT const kUseKeyBox = 1015, kLeftSkinBox = 1027, kLeftKeyButton = 1031;
+
+// Moves the focus of the page in front with `vk` until the control `id` has it, each key
+// waiting for the focus to move; `step` sees each control that gets the focus on the way.
+::testing::AssertionResult WalkTo(WORD vk, UINT id, std::function<void(HWND)> const& step = [](HWND) {}) {
+  for (int press = 0; press < 30; ++press) {
+    HWND const focus = FocusedWindow();
+    if (focus && static_cast<UINT>(GetDlgCtrlID(focus)) == id) return ::testing::AssertionSuccess();
+    PressKey(vk);
+    if (!WaitUntil([&] { return FocusedWindow() != focus; }, 3000))
+      return ::testing::AssertionFailure() << "the focus stayed on control " << GetDlgCtrlID(focus);
+    step(FocusedWindow());
+  }
+  return ::testing::AssertionFailure() << "control " << id << " never got the focus";
+}
+
+// True when `control` is whole inside its page's client area, which lies on the screen.
+bool ShownWhole(HWND page, HWND control) {
+  RECT client;
+  GetClientRect(page, &client);
+  MapWindowPoints(page, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  RECT rect;
+  GetWindowRect(control, &rect);
+  return rect.top >= client.top && rect.bottom <= client.bottom && client.bottom <= GetSystemMetrics(SM_CYSCREEN);
+}
+
+bool Checked(UINT id) {
+  return IsDlgButtonChecked(FindTitled(L"Option"), id) == BST_CHECKED;
+}
+
+}  // namespace
+
+TEST_F(Phone, TheOptionsPageScrollsToEachControlAndTheActionKeyTurnsItsCheckBoxes) {
+  HWND editor = StartEditor();
+  ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_OPTION));
+  ASSERT_TRUE(WaitForDialog(L"Option"));
+  HWND const page = FindTitled(L"Option");
+  ASSERT_TRUE(WalkTo(VK_DOWN, kLeftKeyButton, [&](HWND focus) {
+    EXPECT_TRUE(ShownWhole(page, focus)) << "control " << GetDlgCtrlID(focus) << " has the focus off the screen";
+  })) << "Down walks into the last group";
+  ASSERT_TRUE(WalkTo(VK_UP, kLeftSkinBox));
+  EXPECT_TRUE(ShownWhole(page, GetDlgItem(page, kLeftSkinBox)));
+  ASSERT_TRUE(Checked(kLeftSkinBox));
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([] { return !Checked(kLeftSkinBox); })) << "the action key turned the check box";
+  ASSERT_EQ(page, FindTitled(L"Option")) << "and left the page open";
+  PressKey(VK_F1);
+  EXPECT_TRUE(WaitUntil([] { return ReadNumber(L"OwnerDrawEnabled2") == 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+}
+
+TEST_F(Phone, UseKeyTurnedOffAndOnAgainKeepsTheHomeScreensOwnKey) {
+  wchar_t const* const homeKey = L"Software\\Microsoft\\home\\keys\\113";
+  std::wstring const label = ReadText(HKEY_CURRENT_USER, homeKey, nullptr);
+  std::wstring const open = ReadText(HKEY_CURRENT_USER, homeKey, L"Open");
+  ASSERT_EQ(L"Messaging", label);
+  HWND editor = StartEditor();
+  ASSERT_TRUE(WaitUntil([&] { return ReadText(HKEY_CURRENT_USER, homeKey, nullptr) == L"Popdeck"; }));
+  // Use Key turned with the keypad, and the page accepted.
+  auto turnUseKey = [&](bool on) {
+    ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_OPTION));
+    ASSERT_TRUE(WaitForDialog(L"Option"));
+    ASSERT_TRUE(WalkTo(VK_DOWN, kUseKeyBox));
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return Checked(kUseKeyBox) == on; }));
+    PressKey(VK_F1);
+    ASSERT_TRUE(WaitUntil([&] { return ReadNumber(L"AutoRegister") == (on ? 1u : 0u); }));
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+  };
+  turnUseKey(false);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitUntil([&] { return ReadText(HKEY_CURRENT_USER, homeKey, nullptr) == label; }));
+  turnUseKey(true);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitUntil([&] { return ReadText(HKEY_CURRENT_USER, homeKey, nullptr) == L"Popdeck"; }));
+  EXPECT_EQ(label, ReadText(HKEY_CURRENT_USER, homeKey, L"DefaultBak"));
+  turnUseKey(false);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitUntil([&] { return ReadText(HKEY_CURRENT_USER, homeKey, nullptr) == label; }))
+      << "the Home screen's own label is back";
+  EXPECT_EQ(open, ReadText(HKEY_CURRENT_USER, homeKey, L"Open")) << "and its own command";
+}

@@ -99,6 +99,8 @@ TEST_F(Keys, HoldingTheRightSoftKeyShowsMenuZeroInTheBottomRightCorner) {
   EXPECT_EQ(320 - 20, popup.bottom);
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
+  HWND const home = FindWindowW(L"DesktopExplorerWindow", nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; })) << "the Home screen is in front again";
 
   // The keys are captured again: a second hold shows the menu again.
   HoldKey(VK_F2, 800);
@@ -117,6 +119,7 @@ TEST_F(Keys, DigitRunsTheChosenShortcut) {
   PressKey('1');
   ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 10000));
   EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 555"));
+  EXPECT_TRUE(WaitUntil([] { return GetForegroundWindow() == Messaging(); })) << "the program started is in front";
 }
 
 TEST_F(Keys, HashClosesThePopupWithoutRunningAnything) {
@@ -159,6 +162,107 @@ TEST_F(Keys, WithTheEditorInFrontATapOpensItsOwnSoftKeyMenu) {
   GetWindowRect(OpenPopup(), &popup);
   EXPECT_EQ(240, popup.right);
   EXPECT_FALSE(WaitUntil([] { return Messaging() != nullptr; }, kNothingHappensWithin)) << "the tap reached the Home screen";
+}
+
+namespace {
+
+HWND MessagingEdit() { return GetDlgItem(Messaging(), 2); }
+
+// Messaging started over the Home screen, in front with the focus in its text box.
+::testing::AssertionResult StartMessaging(Program& messaging) {
+  if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L"")) return ::testing::AssertionFailure() << "no start";
+  if (!WaitUntil([] { return Messaging() && GetForegroundWindow() == Messaging() && FocusedWindow() == MessagingEdit(); }))
+    return ::testing::AssertionFailure() << "Messaging is not in front with its text box focused";
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST_F(Keys, APopupClosedOverAnotherProgramLeavesThatProgramInFrontForTheNextTap) {
+  Program messaging;
+  ASSERT_TRUE(StartMessaging(messaging));
+  HoldKey(VK_F2, 800);
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
+  EXPECT_TRUE(WaitUntil([] { return GetForegroundWindow() == Messaging() && FocusedWindow() == MessagingEdit(); }))
+      << "Messaging is in front again, its text box focused";
+  // A tap of the left soft key is Messaging's, which has no soft-key menu: nothing opens.
+  PressKey(VK_F1, 60);
+  EXPECT_FALSE(WaitUntil([] { return OpenPopup() != nullptr; }, kNothingHappensWithin)) << "a menu opened over Messaging";
+  EXPECT_EQ(Messaging(), GetForegroundWindow());
+}
+
+namespace {
+
+// Menu 0 holds 1 Copy and 2 Paste.
+class EditingKeys : public Keys {
+ protected:
+  void WriteMenus() override {
+    menufile::MenuFileWriter right;
+    right.Record(Record(1, u"Popdeck"));
+    right.Record(Record(0, u"Copy", u"|\x05"));
+    right.Record(Record(0, u"Paste", u"|\x06"));
+    right.EndList();
+    right.EndList();
+    ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
+  }
+};
+
+std::wstring Clipboard() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return L"(busy)";
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (auto const* chars = static_cast<wchar_t const*>(GlobalLock(data))) {
+      text = chars;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+bool SetClipboard(std::wstring const& text) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  bool placed = false;
+  if (data) {
+    memcpy(GlobalLock(data), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(data);
+    placed = SetClipboardData(CF_UNICODETEXT, data) != nullptr;
+    if (!placed) GlobalFree(data);
+  }
+  CloseClipboard();
+  return placed;
+}
+
+std::wstring EditText(HWND edit) {
+  wchar_t text[128] = {};
+  SendMessageW(edit, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+}  // namespace
+
+TEST_F(EditingKeys, CopyAndPasteActOnTheTextBoxOfTheProgramInFront) {
+  Program messaging;
+  ASSERT_TRUE(StartMessaging(messaging));
+  SendMessageW(MessagingEdit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"see you at 8"));
+  ASSERT_TRUE(SetClipboard(L"(before)"));
+  HoldKey(VK_F2, 800);
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  PressKey('1');
+  EXPECT_TRUE(WaitUntil([] { return Clipboard() == L"see you at 8"; })) << "Copy took the whole text";
+  EXPECT_TRUE(WaitUntil([] { return GetForegroundWindow() == Messaging(); }));
+
+  SendMessageW(MessagingEdit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  ASSERT_TRUE(SetClipboard(L"on my way"));
+  HoldKey(VK_F2, 800);
+  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  PressKey('2');
+  EXPECT_TRUE(WaitUntil([] { return EditText(MessagingEdit()) == L"on my way"; })) << "Paste put the text in";
+  EXPECT_EQ(Messaging(), GetForegroundWindow());
 }
 
 namespace {

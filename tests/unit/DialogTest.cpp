@@ -279,6 +279,60 @@ TEST(Text, ShowMessageWithoutTitleNumberHasAnEmptyTitle) {
   EXPECT_EQ(L"Left Menu", text);
 }
 
+TEST(Text, AMessageWithALongPathFitsTheScreenWithItsTextWrapped) {
+  std::wstring const path = L"\\Program Files\\Popdeck\\a-folder-whose-name-is-far-too-long-for-one-line\\"
+                            L"and-another-just-as-long\\default.menu";
+  struct Seen {
+    RECT box, label, button;
+    int needed;
+  } seen = {};
+  bool found = false;
+  std::atomic<bool> done{false};
+  DWORD const thread = GetCurrentThreadId();
+  std::thread closer([&] {
+    while (!done) {
+      Sleep(10);
+      HWND box = FindWindowW(L"#32770", nullptr);
+      if (!box || GetWindowThreadProcessId(box, nullptr) != thread) continue;
+      if (!found && IsWindowVisible(box) && GetForegroundWindow() == box) {
+        found = true;
+        GetWindowRect(box, &seen.box);
+        HWND label = FindWindowExW(box, nullptr, L"Static", nullptr);
+        while (label && GetWindowTextLengthW(label) == 0) label = FindWindowExW(box, label, L"Static", nullptr);
+        HWND button = FindWindowExW(box, nullptr, L"Button", nullptr);
+        if (label && button) {
+          GetWindowRect(label, &seen.label);
+          GetWindowRect(button, &seen.button);
+          wchar_t text[512] = {};
+          GetWindowTextW(label, text, 512);
+          HDC dc = GetDC(label);
+          HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+          RECT need = {0, 0, seen.label.right - seen.label.left, 0};
+          DrawTextW(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX);
+          SelectObject(dc, old);
+          ReleaseDC(label, dc);
+          seen.needed = need.bottom;
+        }
+      }
+      if (found) PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+  });
+  ShowFileWarning(nullptr, IDS_MENU_NOT_SAVED, path.c_str());
+  done = true;
+  closer.join();
+  ASSERT_TRUE(found) << "no message box in front";
+  int const screen = GetSystemMetrics(SM_CXSCREEN);
+  EXPECT_GE(seen.box.left, 0);
+  EXPECT_LE(seen.box.right, screen);
+  EXPECT_GE(seen.label.left, seen.box.left);
+  EXPECT_LE(seen.label.right, seen.box.right);
+  EXPECT_LE(seen.needed, seen.label.bottom - seen.label.top) << "every line of the text shows";
+  EXPECT_GE(seen.button.top, seen.label.bottom) << "the button is below the text";
+  EXPECT_LE(seen.button.bottom, seen.box.bottom);
+  EXPECT_GE(seen.button.left, seen.box.left);
+  EXPECT_LE(seen.button.right, seen.box.right);
+}
+
 TEST(Layout, ControlsMoveTheirRightEdgeToTheMargin) {
   HWND owner = testing_windows::CreateOwner();
   HWND edit = CreateWindowExW(0, L"Edit", L"", WS_CHILD, 10, 20, 50, 12, owner, nullptr, nullptr, nullptr);

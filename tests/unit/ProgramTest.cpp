@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/Files.h"
 #include "support/Program.h"
@@ -41,4 +43,46 @@ TEST(Program, APathJoinThatDoesNotFitLeavesNoPathRatherThanACutOne) {
     EXPECT_EQ(c.fits, JoinPath(buffer.data(), c.capacity, c.tail));
     EXPECT_EQ(std::wstring(c.result), std::wstring(buffer.c_str()));
   }
+}
+
+namespace {
+
+std::string ReadAll(std::wstring const& path) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFileBytes(path.c_str(), bytes, 1 << 20)) return "(unreadable)";
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+TEST(Files, AReplaceWaitsForAReaderThatLetsGoAndFailsCleanlyForOneThatDoesNot) {
+  wchar_t folder[MAX_PATH] = {};
+  ASSERT_NE(0u, GetTempPathW(MAX_PATH, folder));
+  std::wstring const path = std::wstring(folder) + L"popdeck-replace-test.menu";
+  ASSERT_TRUE(ReplaceFileWith(path.c_str(), {'o', 'l', 'd'}));
+  auto openForReading = [&] {
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                       nullptr);
+  };
+
+  // Another program reads the file for a moment while it is replaced.
+  HANDLE reader = openForReading();
+  ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+  std::thread letGo([&] {
+    Sleep(50);
+    CloseHandle(reader);
+  });
+  EXPECT_TRUE(ReplaceFileWith(path.c_str(), {'n', 'e', 'w'}));
+  letGo.join();
+  EXPECT_EQ("new", ReadAll(path));
+
+  // One that keeps it open: the save fails and the file is as it was, with no temporary left.
+  reader = openForReading();
+  ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+  // (The phone's file system, like this one, does not replace a file that is open.)
+  EXPECT_FALSE(ReplaceFileWith(path.c_str(), {'l', 'o', 's', 't'}));
+  CloseHandle(reader);
+  EXPECT_EQ("new", ReadAll(path));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((path + L".tmp").c_str()));
+  DeleteFileW(path.c_str());
 }

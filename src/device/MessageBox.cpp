@@ -1,0 +1,128 @@
+// Message boxes that fit the phone's screen. The phone's own boxes are made for its narrow
+// screen; the desktop's are as wide as their longest line (a path does not wrap), so a box
+// that would stand out of the screen is made as wide as the screen, its text wrapped anew and
+// its buttons moved below it.
+#include "device/Device.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "support/Gdi.h"
+
+namespace device {
+namespace {
+
+thread_local HHOOK boxHook = nullptr;
+
+bool IsClass(HWND window, wchar_t const* name) {
+  wchar_t className[32] = {};
+  GetClassNameW(window, className, 32);
+  return lstrcmpiW(className, name) == 0;
+}
+
+RECT ChildRect(HWND box, HWND child) {
+  RECT rect;
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// The label with the box's text: the first static control that is not the icon.
+HWND TextLabel(HWND box) {
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsClass(child, L"Static")) continue;
+    if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) continue;
+    if (GetWindowTextLengthW(child) > 0) return child;
+  }
+  return nullptr;
+}
+
+// The height `label`'s text needs at `width`, long words broken where they must be.
+int TextHeight(HWND label, int width) {
+  int const length = GetWindowTextLengthW(label);
+  std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
+  GetWindowTextW(label, text.data(), length + 1);
+  HDC dc = GetDC(label);
+  RECT rect = {0, 0, width, 0};
+  {
+    ScopedSelect font(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    DrawTextW(dc, text.data(), -1, &rect, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX);
+  }
+  ReleaseDC(label, dc);
+  return rect.bottom;
+}
+
+void FitToScreen(HWND box) {
+  int const screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  int const screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  RECT frame;
+  GetWindowRect(box, &frame);
+  int const width = frame.right - frame.left;
+  if (frame.left >= 0 && frame.right <= screenWidth) return;
+  int const shrink = width > screenWidth ? width - screenWidth : 0;
+  int grow = 0;
+  if (HWND label = TextLabel(box)) {
+    RECT const rect = ChildRect(box, label);
+    int const labelWidth = rect.right - rect.left - shrink;
+    int const needed = TextHeight(label, labelWidth);
+    if (needed > rect.bottom - rect.top) grow = needed - (rect.bottom - rect.top);
+    // The label breaks long words as the measure did.
+    SetWindowLongW(label, GWL_STYLE, GetWindowLongW(label, GWL_STYLE) | SS_EDITCONTROL);
+    MoveWindow(label, rect.left, rect.top, labelWidth, rect.bottom - rect.top + grow, TRUE);
+  }
+  // The buttons go below the text, their row centred in the narrower box.
+  RECT client;
+  GetClientRect(box, &client);
+  int const clientWidth = client.right - shrink;
+  int rowLeft = clientWidth;
+  int rowRight = 0;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsClass(child, L"Button") || !(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) continue;
+    RECT const rect = ChildRect(box, child);
+    if (rect.left < rowLeft) rowLeft = rect.left;
+    if (rect.right > rowRight) rowRight = rect.right;
+  }
+  int const shift = rowRight > rowLeft ? (clientWidth - (rowRight - rowLeft)) / 2 - rowLeft : 0;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsClass(child, L"Button")) continue;
+    RECT const rect = ChildRect(box, child);
+    MoveWindow(child, rect.left + shift, rect.top + grow, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+  }
+  int const newWidth = width - shrink;
+  int newHeight = frame.bottom - frame.top + grow;
+  if (newHeight > screenHeight) newHeight = screenHeight;
+  SetWindowPos(box, nullptr, (screenWidth - newWidth) / 2, (screenHeight - newHeight) / 2, newWidth, newHeight,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The box lays itself out while it handles WM_INITDIALOG; it is fitted right after that.
+LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(box, BoxProc, id);
+  LRESULT const result = DefSubclassProc(box, message, wParam, lParam);
+  if (message == WM_INITDIALOG) FitToScreen(box);
+  return result;
+}
+
+LRESULT CALLBACK BoxHookProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    HWND const window = reinterpret_cast<HWND>(wParam);
+    if (IsClass(window, L"#32770")) SetWindowSubclass(window, BoxProc, 1, 0);
+  }
+  return CallNextHookEx(boxHook, code, wParam, lParam);
+}
+
+}  // namespace
+
+int ShowMessageBox(HWND owner, wchar_t const* text, wchar_t const* caption, UINT type) {
+  bool const outer = boxHook == nullptr;  // a box shown from inside another's keeps the hook
+  if (outer) boxHook = SetWindowsHookExW(WH_CBT, BoxHookProc, nullptr, GetCurrentThreadId());
+  int const result = ::MessageBoxW(owner, text, caption, type);
+  if (outer && boxHook) {
+    UnhookWindowsHookEx(boxHook);
+    boxHook = nullptr;
+  }
+  return result;
+}
+
+}  // namespace device
