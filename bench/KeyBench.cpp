@@ -1,7 +1,8 @@
 // From a key's release to its popup on the screen: the program's path (WM_HOTKEY, the press
 // state, showing the prebuilt popup, its first owner-drawn paint) against a bare program that
 // tracks a prebuilt popup of the same size, in the same run; and the whole path from an
-// injected key-up through the device-wide hotkey hook.
+// injected key-up through the device-wide hotkey hook, against the bare program showing its
+// popup from a key-up that its own keyboard hook saw.
 #include <windows.h>
 #include <commctrl.h>
 #include <stdio.h>
@@ -17,7 +18,6 @@
 #include "device/Device.h"
 #include "device/HotKeys.h"
 #include "menu/MenuFile.h"
-#include "menu/MenuRecord.h"
 
 namespace {
 
@@ -42,28 +42,6 @@ LRESULT CALLBACK PaintWatch(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(paintHook, code, wParam, lParam);
 }
 
-// Ten popups at the top, whatever the size: a bigger menu is deeper, the shown popup the same.
-std::vector<std::uint8_t> MakeMenu(int count, int& rootEntries) {
-  menufile::MenuFileWriter writer;
-  writer.Record({1, u"Popdeck", u"", u""});
-  rootEntries = 10;
-  int const perFolder = count / 10 - 1;
-  for (int f = 0; f < 10; ++f) {
-    writer.Record({1, u"Folder", u"", u""});
-    for (int written = 0; written < perFolder;) {
-      writer.Record({1, u"Group", u"", u""});
-      ++written;
-      for (int i = 0; i < 9 && written < perFolder; ++i, ++written)
-        writer.Record({0, u"Program item", u"\\x.exe", u""});
-      writer.EndList();
-    }
-    writer.EndList();
-  }
-  writer.EndList();
-  writer.EndList();
-  return writer.Bytes();
-}
-
 void Pump(DWORD milliseconds) {
   DWORD const start = GetTickCount();
   MSG message;
@@ -76,7 +54,8 @@ void Pump(DWORD milliseconds) {
   }
 }
 
-// Runs until the popup has painted and closed; the time to its first paint.
+// Runs until the popup has painted and closed; the time to its first paint. A popup that never
+// paints fails the benchmark.
 double Measure(std::function<void()> const& start) {
   firstPaint = -1;
   QueryPerformanceCounter(&started);
@@ -91,13 +70,33 @@ double Measure(std::function<void()> const& start) {
       Sleep(0);
     }
   }
+  if (firstPaint < 0) Fail("a popup did not paint within 3 s");
   Pump(30);  // let the program capture its keys again
   return firstPaint;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+UINT const kBareKey = VK_F3;
+HWND bareWindow = nullptr;
+HMENU barePopup = nullptr;
+HHOOK bareHook = nullptr;
+
+// The bare program's own keyboard hook: its key's release shows its popup.
+LRESULT CALLBACK BareKeyHook(int code, WPARAM wParam, LPARAM lParam) {
+  auto const* key = reinterpret_cast<KBDLLHOOKSTRUCT const*>(lParam);
+  if (code == HC_ACTION && key->vkCode == kBareKey) {
+    if (wParam == WM_KEYUP || wParam == WM_SYSKEYUP)
+      PostMessageW(bareWindow, WM_APP, 0, reinterpret_cast<LPARAM>(barePopup));
+    return 1;
+  }
+  return CallNextHookEx(bareHook, code, wParam, lParam);
+}
+
+void Inject(UINT vk, DWORD flags) {
+  INPUT key = {};
+  key.type = INPUT_KEYBOARD;
+  key.ki.wVk = static_cast<WORD>(vk);
+  key.ki.dwFlags = flags;
+  SendInput(1, &key, sizeof(key));
 }
 
 // The bare program: a window that tracks a prebuilt owner-drawn popup of the same entries.
@@ -145,7 +144,9 @@ int main() {
   wc.lpszClassName = L"BarePopupOwner";
   RegisterClassW(&wc);
   HWND bare = CreateWindowExW(0, wc.lpszClassName, L"bare", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  bareWindow = bare;
   paintHook = SetWindowsHookExW(WH_CALLWNDPROC, PaintWatch, nullptr, GetCurrentThreadId());
+  bareHook = SetWindowsHookExW(WH_KEYBOARD_LL, BareKeyHook, GetModuleHandleW(nullptr), 0);
 
   // The program's settings: the right soft key shows menu 0 however short the press.
   RegDeleteTreeW(HKEY_CURRENT_USER, L"software\\pdeck");
@@ -153,44 +154,45 @@ int main() {
     DWORD const stored = static_cast<DWORD>(value);
     RegSetKeyValueW(HKEY_CURRENT_USER, L"software\\pdeck", name, REG_DWORD, &stored, sizeof(stored));
   }
-  printf("Key release to popup (median of repeated runs; Wine, this machine)\n");
+  printf("Key release to popup (median of repeated runs after a warm-up; Wine, this machine)\n");
   wchar_t path[MAX_PATH] = {};
   for (int count : {20, 200, 2000}) {
-    int rootEntries = 0;
-    std::vector<std::uint8_t> const bytes = MakeMenu(count, rootEntries);
+    int const rootEntries = 10;
+    std::vector<std::uint8_t> const bytes = MakeKeyMenu(count);
     MenuFilePath(kRightMenu, path);
-    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    if (!WriteWholeFile(path, bytes)) Fail("the menu file could not be written");
+    int const items = MenuItemCount(bytes);
 
     AppWindow app(kLaunchEditor);
     HWND main = app.Create();
     // The keys are taken once the icons are in.
     for (int i = 0; i < 300 && device::HotKeyOwner(VK_F2) != main; ++i) Pump(10);
+    if (device::HotKeyOwner(VK_F2) != main) Fail("the program did not take its key");
 
-    HMENU barePopup = CreatePopupMenu();
+    barePopup = CreatePopupMenu();
     for (int i = 0; i < rootEntries; ++i) AppendMenuW(barePopup, MF_OWNERDRAW, i + 1, reinterpret_cast<wchar_t const*>(1));
 
     int const runs = 15;
-    std::vector<double> program, plain, injected;
-    for (int i = 0; i < runs; ++i) {
+    std::vector<double> program, plain, injected, bareInjected;
+    for (int i = 0; i <= runs; ++i) {
       PostMessageW(main, WM_HOTKEY, 0, MAKELPARAM(0, VK_F2));
       Pump(5);
-      program.push_back(Measure([&] { PostMessageW(main, WM_HOTKEY, 0, MAKELPARAM(device::kModKeyUp, VK_F2)); }));
-      plain.push_back(Measure([&] { PostMessageW(bare, WM_APP, 0, reinterpret_cast<LPARAM>(barePopup)); }));
-      INPUT key = {};
-      key.type = INPUT_KEYBOARD;
-      key.ki.wVk = VK_F2;
-      SendInput(1, &key, sizeof(key));
+      double const ours = Measure([&] { PostMessageW(main, WM_HOTKEY, 0, MAKELPARAM(device::kModKeyUp, VK_F2)); });
+      double const floor = Measure([&] { PostMessageW(bare, WM_APP, 0, reinterpret_cast<LPARAM>(barePopup)); });
+      Inject(VK_F2, 0);
       Pump(20);
-      key.ki.dwFlags = KEYEVENTF_KEYUP;
-      injected.push_back(Measure([&] { SendInput(1, &key, sizeof(key)); }));
+      double const oursInjected = Measure([&] { Inject(VK_F2, KEYEVENTF_KEYUP); });
+      Inject(kBareKey, 0);
+      Pump(20);
+      double const floorInjected = Measure([&] { Inject(kBareKey, KEYEVENTF_KEYUP); });
+      if (i == 0) continue;  // a warm-up
+      program.push_back(ours);
+      plain.push_back(floor);
+      injected.push_back(oursInjected);
+      bareInjected.push_back(floorInjected);
     }
-    double const bareMedian = Median(plain);
-    Report("release->paint", count, Median(program), bareMedian);
-    printf("%-14s %6d items %10.0f us   bare   %10.0f us   above  %5.1f ms\n", "key-up->paint", count,
-           Median(injected), bareMedian, (Median(injected) - bareMedian) / 1000.0);
+    Report("release->paint", items, Median(program), Median(plain));
+    Report("key-up->paint", items, Median(injected), Median(bareInjected));
     DestroyMenu(barePopup);
     PostMessageW(main, WM_CLOSE, 0, 0);
     Pump(100);
@@ -198,5 +200,6 @@ int main() {
   DeleteFileW(path);
   RegDeleteTreeW(HKEY_CURRENT_USER, L"software\\pdeck");
   UnhookWindowsHookEx(paintHook);
+  UnhookWindowsHookEx(bareHook);
   return 0;
 }

@@ -1,21 +1,29 @@
-// Menus of 20, 200 and 2,000 items: loading into the tree, one edit's save, and the icon
-// refresh, each against its floor measured in the same run.
+// Menus of 20, 200 and 2,000 items: loading into the tree and to the moment both popups are
+// built, one edit split into its parts, the popup rebuild and the icon lookups, each against
+// its floor measured in the same run.
 //
-//   load floor: one ReadFile of the whole file plus inserting as many plain tree items
-//   save floor: the same bytes written at once to a temporary file and moved into place
-//               with the same replace (and flush) as the program's save
+//   load floor:     one ReadFile of the whole file plus inserting as many plain tree items
+//   ready floor:    the load floor plus plain popups with the same entries
+//   tree floor:     deleting and inserting one plain tree item
+//   rebuild floor:  creating (and destroying) plain popups with the same entries
+//   write floor:    the same bytes written at once to a temporary file and moved into place
+//                   with the same replace (and flush) as the program's save
+//   icons floor:    the shell's icon of each distinct target, asked once
 #include <windows.h>
 #include <commctrl.h>
 #include <stdio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchSupport.h"
 #include "support/Program.h"
 #include "menu/IconRefresh.h"
+#include "ui/IconList.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuFile.h"
@@ -29,53 +37,75 @@
 
 namespace {
 
+MenuEngine* iconEngine = nullptr;  // the engine whose icon steps the owner window runs
+UINT const UM_FLOOR_STEP = WM_APP + 41;
+
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == TVN_DELETEITEMW) {
     DestroyDeletedItemData(*reinterpret_cast<NMTREEVIEWW*>(lParam));
     return 0;
   }
+  if (message == UM_ICON_STEP) {
+    RunIconStep(iconEngine, wParam, *reinterpret_cast<IconStep*>(lParam));
+    return 0;
+  }
+  if (message == UM_FLOOR_STEP) {  // one item's picture set, as the icon floor asks
+    TVITEMW change = {};
+    change.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    change.hItem = reinterpret_cast<HTREEITEM>(lParam);
+    change.iImage = change.iSelectedImage = static_cast<int>(wParam);
+    SendMessageW(iconEngine->TreeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&change));
+    return 0;
+  }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// A menu of `count` items under one root: popups of nine items, every third popup nested in
-// the previous one, shortcuts pointing at a program with parameters.
-std::vector<std::uint8_t> MakeMenu(int count) {
-  menufile::MenuFileWriter writer;
-  menufile::MenuRecord root;
-  root.kind = 1;
-  root.caption = u"Popdeck";
-  writer.Record(root);
-  int written = 0;
-  int open = 0;
-  while (written < count) {
-    menufile::MenuRecord popup;
-    popup.kind = 1;
-    popup.caption = u"Folder " + std::u16string(1, static_cast<char16_t>(u'A' + written % 26));
-    writer.Record(popup);
-    ++written;
-    ++open;
-    for (int i = 0; i < 9 && written < count; ++i, ++written) {
-      menufile::MenuRecord item;
-      item.caption = u"Program item";
-      item.target = u"\\Windows\\phoneshell.exe";
-      item.parameters = u"-open something";
-      writer.Record(item);
-    }
-    if (open == 2 || written >= count) {  // close the nested pair
-      for (; open > 0; --open) writer.EndList();
-    }
+// Runs `work` on a worker thread while this thread answers its messages; the time it took.
+double OnWorker(std::function<void()> const& work) {
+  LARGE_INTEGER frequency, start, end;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    work();
+    done = true;
+  });
+  MSG message;
+  while (!done) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
   }
-  writer.EndList();  // the root's list
-  writer.EndList();  // the file
-  return writer.Bytes();
+  worker.join();
+  QueryPerformanceCounter(&end);
+  return 1e6 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-void WriteBytes(wchar_t const* path, std::vector<std::uint8_t> const& bytes) {
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-}
+// The plain popups of a menu: one per popup record, an entry per child record.
+struct PlainPopups {
+  explicit PlainPopups(std::vector<menufile::MenuFileNode> const& nodes) : nodes_(nodes) {}
+  void Create() {
+    menus_.assign(nodes_.size(), nullptr);
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+      if (nodes_[i].record.kind == 1) menus_[i] = CreatePopupMenu();
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+      int const parent = nodes_[i].parent;
+      if (parent < 0 || !menus_[parent]) continue;
+      std::wstring const caption(nodes_[i].record.caption.begin(), nodes_[i].record.caption.end());
+      if (menus_[i])
+        AppendMenuW(menus_[parent], MF_POPUP, reinterpret_cast<UINT_PTR>(menus_[i]), caption.c_str());
+      else
+        AppendMenuW(menus_[parent], MF_STRING, i + 1, caption.c_str());
+    }
+  }
+  void Destroy() {
+    if (!menus_.empty() && menus_[0]) DestroyMenu(menus_[0]);  // with every submenu in it
+    menus_.clear();
+  }
+
+ private:
+  std::vector<menufile::MenuFileNode> const& nodes_;
+  std::vector<HMENU> menus_;
+};
 
 // The save floor: the bytes written at once and moved into place as the save does it.
 void PlainSafeWrite(wchar_t const* path, std::vector<std::uint8_t> const& bytes) {
@@ -89,21 +119,35 @@ void PlainSafeWrite(wchar_t const* path, std::vector<std::uint8_t> const& bytes)
 }
 
 // The load floor: one read of the file, then the same number of plain items, same parents.
-void PlainLoad(HWND tree, wchar_t const* path, std::vector<int> const& parents) {
+void PlainLoad(HWND tree, wchar_t const* path, std::vector<menufile::MenuFileNode> const& nodes) {
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
   DWORD got = 0;
   ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
   CloseHandle(file);
-  std::vector<HTREEITEM> items(parents.size());
-  for (std::size_t i = 0; i < parents.size(); ++i) {
+  std::vector<HTREEITEM> items(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
     TVINSERTSTRUCTW insert = {};
-    insert.hParent = parents[i] < 0 ? TVI_ROOT : items[parents[i]];
+    insert.hParent = nodes[i].parent < 0 ? TVI_ROOT : items[nodes[i].parent];
     insert.hInsertAfter = TVI_LAST;
     insert.item.mask = TVIF_TEXT;
     insert.item.pszText = const_cast<wchar_t*>(L"Program item");
     items[i] = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
   }
+}
+
+// The shortcut in the middle of the menu, selected for the edit.
+HTREEITEM MiddleShortcut(MenuEngine& engine, int menu) {
+  std::vector<HTREEITEM> shortcuts;
+  std::function<void(HTREEITEM)> walk = [&](HTREEITEM parent) {
+    for (HTREEITEM child = engine.FirstChild(parent); child; child = engine.NextSibling(child)) {
+      MenuItem const* item = engine.ItemOf(child);
+      if (item && item->kind == kShortcut && engine.NextSibling(child)) shortcuts.push_back(child);
+      walk(child);
+    }
+  };
+  walk(engine.roots[menu]);
+  return shortcuts.empty() ? nullptr : shortcuts[shortcuts.size() / 2];
 }
 
 // A page of 20 owner-drawn entries painted into a surface of the popup's size, with the
@@ -158,104 +202,135 @@ void DrawPageBench(HWND owner, HWND tree) {
 }  // namespace
 
 int main() {
-  SetProgramInstance(GetModuleHandleW(nullptr));
-  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_TREEVIEW_CLASSES};
-  InitCommonControlsEx(&controls);
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = OwnerProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"BenchOwner";
-  RegisterClassW(&wc);
-  HWND owner = CreateWindowExW(0, L"BenchOwner", L"", WS_OVERLAPPEDWINDOW, 0, 0, 240, 300, nullptr, nullptr, nullptr, nullptr);
-  HWND tree = CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE | TVS_HASLINES, 0, 0, 200, 200, owner,
-                              reinterpret_cast<HMENU>(1007), nullptr, nullptr);
+  BenchWindows const windows = CreateBenchWindows(OwnerProc);
+  HWND const owner = windows.owner;
+  HWND const tree = windows.tree;
 
   wchar_t path[MAX_PATH] = {};
   MenuFilePath(kRightMenu, path);
-  printf("Menu benchmarks (median of repeated runs; Wine, this machine)\n");
+  wchar_t leftPath[MAX_PATH] = {};
+  MenuFilePath(kLeftMenu, leftPath);
+  PopupOptions const drawn{false, 10, true};  // owner-drawn, as by default
+  printf("Menu benchmarks (median of repeated runs after a warm-up; Wine, this machine)\n");
   for (int count : {20, 200, 2000}) {
     int const runs = count >= 2000 ? 15 : 41;
-    std::vector<std::uint8_t> const bytes = MakeMenu(count);
+    std::vector<std::uint8_t> const bytes = MakeFolderMenu(count);
     auto const contents = menufile::ParseMenuFile(bytes.data(), bytes.size());
-    std::vector<int> parents;
-    for (auto const& node : contents.nodes) parents.push_back(node.parent);
-    WriteBytes(path, bytes);
+    std::vector<std::uint8_t> const leftBytes = MakeFolderMenu(0);
+    auto const leftContents = menufile::ParseMenuFile(leftBytes.data(), leftBytes.size());
+    if (!WriteWholeFile(path, bytes) || !WriteWholeFile(leftPath, leftBytes)) Fail("the menu files could not be written");
+    int const items = static_cast<int>(contents.nodes.size());
 
     MenuEngine engine(owner, tree);
-    engine.SetChangeListener([](MenuEngine& changed, int menu) { RebuildMenu(changed, menu); });
+    iconEngine = &engine;
+    engine.SetChangeListener(
+        [&](MenuEngine& changed, int menu, HTREEITEM within) { RebuildChanged(changed, menu, within, drawn); });
     auto clearTree = [&] {
-      engine.DeleteMenuTree(kRightMenu);
-      engine.roots[kRightMenu] = nullptr;
+      for (int menu : {kRightMenu, kLeftMenu}) {
+        engine.DeleteMenuTree(menu);
+        engine.roots[menu] = nullptr;
+      }
       SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     };
     double const load = MedianMicros(runs, clearTree, [&] { engine.roots[kRightMenu] = LoadMenuFile(engine, path, kRightMenu); });
-    double const loadFloor = MedianMicros(runs, clearTree, [&] { PlainLoad(tree, path, parents); });
-    Report("load", static_cast<int>(contents.nodes.size()), load, loadFloor);
+    double const loadFloor = MedianMicros(runs, clearTree, [&] { PlainLoad(tree, path, contents.nodes); });
+    Report("load", items, load, loadFloor);
 
+    // What a start waits for: both files read, the roots expanded, both menus' popups built.
+    PlainPopups plainRight(contents.nodes), plainLeft(leftContents.nodes);
+    double const ready = MedianMicros(runs, clearTree, [&] { LoadMenus(engine, kRightMenu); });
+    double const readyFloor = MedianMicros(
+        runs, [&] { clearTree(); plainRight.Destroy(); plainLeft.Destroy(); },
+        [&] {
+          PlainLoad(tree, path, contents.nodes);
+          PlainLoad(tree, leftPath, leftContents.nodes);
+          plainRight.Create();
+          plainLeft.Create();
+        });
+    plainRight.Destroy();
+    plainLeft.Destroy();
+    Report("load to ready", items, ready, readyFloor);
+
+    // One edit: the selected shortcut moved down a row and back, alternately. Its parts are
+    // timed on their own: the tree operation (nothing rebuilt or written), the rebuild of the
+    // menu's popups, and the file's write.
     clearTree();
-    engine.roots[kRightMenu] = LoadMenuFile(engine, path, kRightMenu);
-    // Interleaved, so that both see the same state of the file system.
-    std::vector<double> saves, floors;
-    for (int i = 0; i < runs; ++i) {
-      saves.push_back(MedianMicros(1, [] {}, [&] { MenuChanged(engine, kRightMenu); }));
-      floors.push_back(MedianMicros(1, [] {}, [&] { PlainSafeWrite(path, bytes); }));
-    }
-    std::sort(saves.begin(), saves.end());
-    std::sort(floors.begin(), floors.end());
-    double const save = saves[saves.size() / 2];
-    double const saveFloor = floors[floors.size() / 2];
-    Report("edit (save)", static_cast<int>(contents.nodes.size()), save, saveFloor);
-
-    // Popups: the build against creating the same popups and entries from a ready list.
-    struct PlainEntry {
-      int popup;     // index of the popup it goes into
-      int submenu;   // index of the popup it opens, or -1
-      std::wstring caption;
+    LoadMenus(engine, kRightMenu);
+    HTREEITEM const moved = MiddleShortcut(engine, kRightMenu);
+    if (!moved) Fail("no shortcut to move");
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(moved));
+    bool down = true;
+    auto move = [&] {
+      if (down) MoveDown(engine);
+      else MoveUp(engine);
+      down = !down;
     };
-    std::vector<PlainEntry> plan;
-    int popups = 0;
-    std::function<void(MenuItem*, int)> collect = [&](MenuItem* item, int into) {
-      for (MenuItem* child = item->FirstChild(); child; child = child->NextSibling()) {
-        int submenu = -1;
-        if (child->FirstChild()) submenu = popups++;
-        plan.push_back({into, submenu, std::wstring(child->Caption().c_str())});
-        if (submenu >= 0) collect(child, submenu);
-      }
-    };
-    collect(engine.ItemOf(engine.roots[kRightMenu]), popups++);
-    std::vector<HMENU> made;
-    auto destroyMade = [&] {
-      if (!made.empty()) DestroyMenu(made[0]);
-      made.clear();
-    };
-    double const rebuild = MedianMicros(runs, [] {}, [&] { RebuildMenu(engine, kRightMenu, {false, 10, false}); });
-    auto createMade = [&] {
-      made.resize(popups);
-      for (auto& menu : made) menu = CreatePopupMenu();
-      for (auto const& entry : plan) {
-        if (entry.submenu >= 0)
-          AppendMenuW(made[entry.popup], MF_POPUP, reinterpret_cast<UINT_PTR>(made[entry.submenu]), entry.caption.c_str());
-        else
-          AppendMenuW(made[entry.popup], MF_STRING, 1, entry.caption.c_str());
-      }
-    };
-    double const rebuildFloor = MedianMicros(runs, destroyMade, createMade);
-    // A rebuild also has to take the previous popups down; so does this floor.
-    double const replaceFloor = MedianMicros(runs, [&] { destroyMade(); createMade(); }, [&] {
-      destroyMade();
-      createMade();
+    double const edit = MedianMicros(runs, [] {}, move);
+    engine.SetChangeListener([](MenuEngine&, int, HTREEITEM) {});
+    engine.unreadable[kRightMenu] = true;  // no write either: the tree alone
+    double const treeOp = MedianMicros(runs, [] {}, move);
+    engine.unreadable[kRightMenu] = false;
+    engine.SetChangeListener(
+        [&](MenuEngine& changed, int menu, HTREEITEM within) { RebuildChanged(changed, menu, within, drawn); });
+    double const treeFloor = MedianMicros(runs, [] {}, [&] {
+      TVINSERTSTRUCTW insert = {};
+      insert.hParent = engine.Parent(moved);
+      insert.hInsertAfter = TVI_LAST;
+      insert.item.mask = TVIF_TEXT;
+      insert.item.pszText = const_cast<wchar_t*>(L"Program item");
+      auto const made = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+      SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(made));
     });
-    destroyMade();
-    Report("rebuild popups", static_cast<int>(contents.nodes.size()), rebuild, rebuildFloor);
-    Report("  vs replace", static_cast<int>(contents.nodes.size()), rebuild, replaceFloor);
+    double const rebuild = MedianMicros(runs, [] {}, [&] { RebuildMenu(engine, kRightMenu, drawn); });
+    double const rebuildFloor = MedianMicros(runs, [&] { plainRight.Destroy(); }, [&] {
+      plainRight.Destroy();
+      plainRight.Create();
+    });
+    plainRight.Destroy();
+    // Interleaved, so that both see the same state of the file system.
+    std::vector<double> writes, writeFloors;
+    for (int i = 0; i <= runs; ++i) {
+      double const write = MedianMicros(1, [] {}, [&] { SaveMenu(engine, kRightMenu); });
+      double const writeFloor = MedianMicros(1, [] {}, [&] { PlainSafeWrite(path, bytes); });
+      if (i == 0) continue;
+      writes.push_back(write);
+      writeFloors.push_back(writeFloor);
+    }
+    Report("edit: tree", items, treeOp, treeFloor);
+    Report("edit: rebuild", items, rebuild, rebuildFloor);
+    Report("edit: write", items, Median(writes), Median(writeFloors));
+    Report("edit, whole", items, edit, treeFloor + rebuildFloor + Median(writeFloors));
+    printf("%-18s %6d items %10.1f ms   a frame is 16.7 ms\n", "", items, edit / 1000.0);
 
-    double const icons = MedianMicros(count >= 2000 ? 3 : 7, [&] { engine.Icons().Reset(); },
-                                      [&] { RefreshIcons(engine, kRightMenu); });
-    Report("refresh icons", static_cast<int>(contents.nodes.size()), icons, 0);
+    // The icons as the program looks them up: from a worker, each step on this thread.
+    std::vector<HTREEITEM> shortcuts;
+    std::function<void(HTREEITEM)> collect = [&](HTREEITEM parent) {
+      for (HTREEITEM child = engine.FirstChild(parent); child; child = engine.NextSibling(child)) {
+        if (MenuItem const* item = engine.ItemOf(child); item && item->kind == kShortcut) shortcuts.push_back(child);
+        collect(child);
+      }
+    };
+    collect(engine.roots[kRightMenu]);
+    std::vector<double> icons, iconFloors;
+    for (int i = 0; i <= 5; ++i) {
+      engine.Icons().Reset();
+      double const walk = OnWorker([&] { RefreshIconsFromWorker(owner, kRightMenu); });
+      // The floor: the shell asked once for the one target, and one message per shortcut.
+      double const floor = OnWorker([&] {
+        if (HICON icon = IconList::ShellIconFor(L"\\Windows\\phoneshell.exe")) DestroyIcon(icon);
+        for (HTREEITEM item : shortcuts) SendMessageW(owner, UM_FLOOR_STEP, kIconItem, reinterpret_cast<LPARAM>(item));
+      });
+      if (i == 0) continue;
+      icons.push_back(walk);
+      iconFloors.push_back(floor);
+    }
+    Report("refresh icons", items, Median(icons), Median(iconFloors));
     clearTree();
+    iconEngine = nullptr;
   }
   DrawPageBench(owner, tree);
   DeleteFileW(path);
+  DeleteFileW(leftPath);
   DestroyWindow(owner);
   return 0;
 }

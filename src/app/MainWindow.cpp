@@ -98,7 +98,8 @@ BOOL OnInitDialog(HWND window, LPARAM lParam) {
   theApp->treeView = GetDlgItem(window, IDC_TREE);
   theApp->engine = std::make_unique<MenuEngine>(window, theApp->treeView);
   // A changed or loaded menu gets its popups built again before its file is written.
-  theApp->engine->SetChangeListener([](MenuEngine& engine, int menu) { RebuildMenu(engine, menu); });
+  theApp->engine->SetChangeListener(
+      [](MenuEngine& engine, int menu, HTREEITEM within) { RebuildChanged(engine, menu, within); });
   treeViewProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(theApp->treeView, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TreeViewProc)));
   Settings const* settings = StartSettings(window);

@@ -33,11 +33,11 @@ HTREEITEM InsertWithDialog(MenuEngine& engine, HTREEITEM anchor, int kind) {
 
 }  // namespace
 
-bool MenuChanged(MenuEngine& engine, int menu) {
+bool MenuChanged(MenuEngine& engine, int menu, HTREEITEM within) {
   if (menu < 0 || menu > 1 || !engine.roots[menu]) return false;
   // The listener first: building the popups settles which items are popups, and the file
   // says so.
-  engine.AnnounceChange(menu);
+  engine.AnnounceChange(menu, within);
   return SaveChangedMenu(engine, menu);
 }
 
@@ -85,7 +85,7 @@ HTREEITEM InsertItem(MenuEngine& engine, HTREEITEM anchor, wchar_t const* captio
   HTREEITEM inserted = PlaceItem(engine, anchor, caption, target, parameters, kind, icon);
   if (inserted && anchor != TVI_ROOT) {
     SendMessageW(engine.TreeView(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(anchor));
-    MenuChanged(engine, engine.MenuIndexOf(anchor));
+    MenuChanged(engine, engine.MenuIndexOf(anchor), engine.Parent(inserted));
   }
   return inserted;
 }
@@ -158,5 +158,6 @@ void EditSelected(MenuEngine& engine) {
   else icon = engine.Icons().IconFor(item->Target().c_str());
   SetTreeItem(engine.TreeView(), selection, item->Caption().c_str(), icon);
   item->icon = icon;
-  MenuChanged(engine, engine.MenuIndexOf(selection));
+  // The item's entry lies in its parent's popup.
+  MenuChanged(engine, engine.MenuIndexOf(selection), engine.Parent(selection));
 }

@@ -12,8 +12,9 @@ wchar_t const kSeparatorText[] = L"[--]";
 
 // Announces the change (the program rebuilds the menu's popups) and writes the menu's file;
 // false when the file was not written (no menu -1, a menu without root, a file that could not
-// be read or written: see SaveChangedMenu).
-bool MenuChanged(MenuEngine& engine, int menu);
+// be read or written: see SaveChangedMenu). `within`: the popup item whose children alone
+// changed, when the caller knows it (see MenuEngine::AnnounceChange).
+bool MenuChanged(MenuEngine& engine, int menu, HTREEITEM within = nullptr);
 
 // Inserts a new item relative to `anchor`: as its last child when it is a root, a popup or
 // the top level (TVI_ROOT), otherwise directly before it. Icon -1 picks the kind's icon.

@@ -54,10 +54,13 @@ class MenuEngine {
 
   // What the program does when a menu's items have changed or have been loaded, before the
   // menu's file is written (the program rebuilds the menu's popups there). None by default.
-  void SetChangeListener(std::function<void(MenuEngine&, int menu)> listener) { listener_ = std::move(listener); }
+  // `within`, when not null, is the popup item whose children alone changed (the item itself
+  // and everything outside it are as they were); null means anything may have changed.
+  using ChangeListener = std::function<void(MenuEngine&, int menu, HTREEITEM within)>;
+  void SetChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
   // Tells the listener that menu `menu` has changed.
-  void AnnounceChange(int menu) {
-    if (listener_) listener_(*this, menu);
+  void AnnounceChange(int menu, HTREEITEM within = nullptr) {
+    if (listener_) listener_(*this, menu, within);
   }
 
   // Grows whenever tree items are deleted: a walk that kept item handles starts over.
@@ -88,7 +91,7 @@ class MenuEngine {
   std::vector<MenuItem*> entryItems_[2];
   std::unordered_map<HTREEITEM, MenuItem*> drawnItems_[2];
   std::unique_ptr<IconList> icons_;
-  std::function<void(MenuEngine&, int)> listener_;
+  ChangeListener listener_;
 };
 
 // The tree view tells its parent of every deleted item; the item's MenuItem goes with it.

@@ -33,7 +33,7 @@ void SwapAdjacent(MenuEngine& engine, HTREEITEM upper, HTREEITEM lower, HTREEITE
     HTREEITEM moved = MoveSubtree(engine, upper, parent, lower);
     if (selected == upper) selected = moved;
   }
-  MenuChanged(engine, menu);
+  MenuChanged(engine, menu, parent);
   Select(engine, selected);
   SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
 }
@@ -147,8 +147,9 @@ void DeleteSelected(MenuEngine& engine) {
   HTREEITEM selection = engine.Selection();
   if (!selection || engine.IsRoot(selection)) return;
   int const menu = engine.MenuIndexOf(selection);
+  HTREEITEM const parent = engine.Parent(selection);
   engine.DeleteTreeItem(selection);
-  MenuChanged(engine, menu);
+  MenuChanged(engine, menu, parent);
 }
 
 void DeleteMenu(MenuEngine& engine, int menu) {

@@ -115,6 +115,44 @@ void ForgetPopups(MenuItem* item) {
   item->ForgetSubmenu();
 }
 
+// The entry of `menu` (or of one of its "More" pages) whose submenu is `popup`.
+bool FindEntryOf(HMENU menu, HMENU popup, HMENU& holder, int& position) {
+  int const count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_SUBMENU | MIIM_DATA;
+    if (!GetMenuItemInfoW(menu, i, TRUE, &info) || !info.hSubMenu) continue;
+    if (info.hSubMenu == popup) {
+      holder = menu;
+      position = i;
+      return true;
+    }
+    bool const morePage = info.dwItemData < kMoreEntryData + 4;
+    if (morePage && FindEntryOf(info.hSubMenu, popup, holder, position)) return true;
+  }
+  return false;
+}
+
+// Every entry of a popup about to be destroyed, and of the popups and pages inside it, stops
+// leading to its item: its identifier and its tree item may be handed out again.
+void ForgetEntries(HMENU popup, std::vector<MenuItem*>& entries, std::unordered_map<HTREEITEM, MenuItem*>& drawn) {
+  int const count = GetMenuItemCount(popup);
+  for (int i = 0; i < count; ++i) {
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_SUBMENU | MIIM_DATA | MIIM_ID;
+    if (!GetMenuItemInfoW(popup, i, TRUE, &info)) continue;
+    drawn.erase(reinterpret_cast<HTREEITEM>(info.dwItemData));
+    if (info.hSubMenu) {
+      ForgetEntries(info.hSubMenu, entries, drawn);
+    } else {
+      UINT const index = info.wID % kEntryRange;
+      if (index > 0 && index <= entries.size()) entries[index - 1] = nullptr;
+    }
+  }
+}
+
 // Destroying the root's popup takes every popup and "More" page appended under it along,
 // so the items below only forget their handles.
 void DestroyPopups(MenuItem* root) {
@@ -144,6 +182,40 @@ void RebuildMenu(MenuEngine& engine, int menu, PopupOptions const& options) {
   engine.EntryItems(menu).clear();
   engine.DrawnItems(menu).clear();
   Builder(engine, menu, options).BuildNode(root, nullptr);
+}
+
+void RebuildChanged(MenuEngine& engine, int menu, HTREEITEM within) {
+  RebuildChanged(engine, menu, within, PopupOptionsFor(menu));
+}
+
+void RebuildChanged(MenuEngine& engine, int menu, HTREEITEM within, PopupOptions const& options) {
+  if (menu != 0 && menu != 1) return;
+  MenuItem* node = within ? engine.ItemOf(within) : nullptr;
+  MenuItem* parent = node ? node->Parent() : nullptr;
+  auto& entries = engine.EntryItems(menu);
+  HMENU holder = nullptr;
+  int position = 0;
+  // A popup that has no popup built, or none left to build (no children), changes its
+  // parent's entries too; identifiers used up by earlier rebuilds are reclaimed by a whole one.
+  bool const alone = parent && parent->popup && node->kind == kPopup && node->popup && node->FirstChild() &&
+                     entries.size() < kEntryRange / 2 && FindEntryOf(parent->popup, node->popup, holder, position);
+  if (!alone) {
+    RebuildMenu(engine, menu, options);
+    return;
+  }
+  HMENU const old = node->popup;
+  ForgetEntries(old, entries, engine.DrawnItems(menu));
+  for (MenuItem* child = node->FirstChild(); child; child = child->NextSibling()) ForgetPopups(child);
+  node->popup = nullptr;
+  // The old popup goes (with the popups and pages inside it) before any new one is made: a
+  // handle freed with it may be handed out again to a new popup.
+  DestroyMenu(old);
+  Builder(engine, menu, options).BuildNode(node, nullptr);
+  MENUITEMINFOW info = {};
+  info.cbSize = sizeof(info);
+  info.fMask = MIIM_SUBMENU;
+  info.hSubMenu = node->popup;
+  SetMenuItemInfoW(holder, position, TRUE, &info);
 }
 
 MenuItem* EntryItem(MenuEngine const& engine, UINT id) {

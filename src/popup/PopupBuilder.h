@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 class MenuEngine;
 class MenuItem;
@@ -19,6 +20,12 @@ PopupOptions PopupOptionsFor(int menu);
 // Destroys the menu's popups and builds them again from its tree.
 void RebuildMenu(MenuEngine& engine, int menu);
 void RebuildMenu(MenuEngine& engine, int menu, PopupOptions const& options);
+// Builds again what a change touched: when only the children of the popup item `within`
+// changed and that popup has an entry to put the new one in, that popup alone (with the
+// popups inside it); otherwise, as with a null `within`, the whole menu. The options must be
+// those of the last whole build.
+void RebuildChanged(MenuEngine& engine, int menu, HTREEITEM within);
+void RebuildChanged(MenuEngine& engine, int menu, HTREEITEM within, PopupOptions const& options);
 
 // The item behind an entry identifier that a popup returned, or null.
 MenuItem* EntryItem(MenuEngine const& engine, UINT id);

@@ -17,15 +17,21 @@ menufile::MenuRecord Record(std::uint32_t kind, std::u16string caption, std::u16
   return {kind, std::move(caption), std::move(target), std::move(parameters)};
 }
 
-// Menu 0: "Write to 555" (the messaging program) and "Editor"; menu 1: "Left item".
-void WriteTestMenus() {
+// Writes menu 0 with these entries under its root "Popdeck".
+void WriteRightMenu(std::vector<menufile::MenuRecord> const& entries) {
   menufile::MenuFileWriter right;
   right.Record(Record(1, u"Popdeck"));
-  right.Record(Record(0, u"Write to 555", u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"555\""));
-  right.Record(Record(0, u"Editor", u"\\Program Files\\Popdeck\\popdeck.exe"));
+  for (auto const& entry : entries) right.Record(entry);
   right.EndList();
   right.EndList();
   ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
+}
+
+// Menu 0: "Write to 555" (the messaging program) and "Editor"; menu 1: "Left item".
+void WriteTestMenus() {
+  WriteRightMenu({Record(0, u"Write to 555", u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"555\""),
+                  Record(0, u"Editor", u"\\Program Files\\Popdeck\\popdeck.exe")});
+  if (::testing::Test::HasFatalFailure()) return;
   menufile::MenuFileWriter left;
   left.Record(Record(1, u"Left Menu"));
   left.Record(Record(0, u"Left item", u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"777\""));
@@ -198,15 +204,7 @@ namespace {
 // Menu 0 holds 1 Copy and 2 Paste.
 class EditingKeys : public Keys {
  protected:
-  void WriteMenus() override {
-    menufile::MenuFileWriter right;
-    right.Record(Record(1, u"Popdeck"));
-    right.Record(Record(0, u"Copy", u"|\x05"));
-    right.Record(Record(0, u"Paste", u"|\x06"));
-    right.EndList();
-    right.EndList();
-    ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
-  }
+  void WriteMenus() override { WriteRightMenu({Record(0, u"Copy", u"|\x05"), Record(0, u"Paste", u"|\x06")}); }
 };
 
 std::wstring Clipboard() {
@@ -271,14 +269,8 @@ namespace {
 class BuiltinKeys : public Keys {
  protected:
   void WriteMenus() override {
-    menufile::MenuFileWriter right;
-    right.Record(Record(1, u"Popdeck"));
-    right.Record(Record(0, u"Switch Backlight", u"|\x04"));
-    right.Record(Record(0, u"Shut Down", u"|\x01"));
-    right.Record(Record(0, u"Restart", u"|\x02"));
-    right.EndList();
-    right.EndList();
-    ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
+    WriteRightMenu({Record(0, u"Switch Backlight", u"|\x04"), Record(0, u"Shut Down", u"|\x01"),
+                    Record(0, u"Restart", u"|\x02")});
   }
   int Backlight() {
     return static_cast<int>(SendMessageW(FindWindowW(L"Tray", L"Tray"), WM_APP + 0x3B0, 0, 0));
@@ -349,14 +341,11 @@ class PagedKeys : public Keys {
   void WriteMenus() override {
     ASSERT_TRUE(SetSetting(L"MultiRowsEnabled", 1));
     ASSERT_TRUE(SetSetting(L"RowsNum", 3));
-    menufile::MenuFileWriter right;
-    right.Record(Record(1, u"Popdeck"));
+    std::vector<menufile::MenuRecord> entries;
     for (char16_t const* caption : {u"One", u"Two", u"Three", u"Four"})
-      right.Record(Record(0, caption, u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"1\""));
-    right.Record(Record(0, u"Five", u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"5\""));
-    right.EndList();
-    right.EndList();
-    ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
+      entries.push_back(Record(0, caption, u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"1\""));
+    entries.push_back(Record(0, u"Five", u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"5\""));
+    WriteRightMenu(entries);
   }
 };
 

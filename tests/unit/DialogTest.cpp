@@ -244,37 +244,64 @@ TEST(Text, BarsSplitAStringIntoSeveralAndMissingStringsAreEmpty) {
   EXPECT_STREQ(L"", none);
 }
 
-TEST(Text, ShowMessageWithoutTitleNumberHasAnEmptyTitle) {
-  // The box is read and answered from another thread, which keeps answering until the box has
-  // gone: ShowMessage returns either way, and a box that never shows fails the test.
-  std::wstring title = L"unset", text;
-  bool seen = false;
-  std::atomic<bool> done{false};
-  DWORD const thread = GetCurrentThreadId();
-  std::thread closer([&] {
-    while (!done) {
+// Answers the message box that this thread shows, from another thread: once the box is in
+// front, `look` reads it; then the box is sent OK until it has gone. The thread that shows the
+// box returns either way, and `Seen` tells whether a box was there to read.
+class BoxAnswerer {
+ public:
+  explicit BoxAnswerer(std::function<void(HWND)> look)
+      : look_(std::move(look)), owner_(GetCurrentThreadId()), worker_([this] { Run(); }) {}
+  BoxAnswerer(BoxAnswerer const&) = delete;
+  BoxAnswerer& operator=(BoxAnswerer const&) = delete;
+  ~BoxAnswerer() { Stop(); }
+  // Stops answering; true when a box was seen.
+  bool Stop() {
+    done_ = true;
+    if (worker_.joinable()) worker_.join();
+    return seen_;
+  }
+
+ private:
+  void Run() {
+    while (!done_) {
       Sleep(10);
       HWND box = FindWindowW(L"#32770", nullptr);
-      if (!box || GetWindowThreadProcessId(box, nullptr) != thread) continue;
-      if (!seen) {
-        seen = true;
-        wchar_t buffer[64] = {};
-        GetWindowTextW(box, buffer, 64);
-        title = buffer;
-        HWND label = FindWindowExW(box, nullptr, L"Static", nullptr);
-        while (label && GetWindowTextLengthW(label) == 0) label = FindWindowExW(box, label, L"Static", nullptr);
-        if (label) {
-          GetWindowTextW(label, buffer, 64);
-          text = buffer;
-        }
+      if (!box || GetWindowThreadProcessId(box, nullptr) != owner_) continue;
+      if (!seen_ && IsWindowVisible(box) && GetForegroundWindow() == box) {
+        look_(box);
+        seen_ = true;
       }
-      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      if (seen_) PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+  }
+
+  std::function<void(HWND)> look_;
+  DWORD owner_;
+  std::atomic<bool> done_{false};
+  std::atomic<bool> seen_{false};
+  std::thread worker_;  // last: it starts once the members it reads are made
+};
+
+// The label with the box's text.
+HWND TextLabel(HWND box) {
+  HWND label = FindWindowExW(box, nullptr, L"Static", nullptr);
+  while (label && GetWindowTextLengthW(label) == 0) label = FindWindowExW(box, label, L"Static", nullptr);
+  return label;
+}
+
+TEST(Text, ShowMessageWithoutTitleNumberHasAnEmptyTitle) {
+  std::wstring title = L"unset", text;
+  BoxAnswerer answer([&](HWND box) {
+    wchar_t buffer[64] = {};
+    GetWindowTextW(box, buffer, 64);
+    title = buffer;
+    if (HWND label = TextLabel(box)) {
+      GetWindowTextW(label, buffer, 64);
+      text = buffer;
     }
   });
   EXPECT_EQ(IDOK, ShowMessage(nullptr, IDS_LEFT_MENU, 0));
-  done = true;
-  closer.join();
-  ASSERT_TRUE(seen) << "no message box";
+  ASSERT_TRUE(answer.Stop()) << "no message box";
   EXPECT_EQ(L"", title);
   EXPECT_EQ(L"Left Menu", text);
 }
@@ -282,55 +309,37 @@ TEST(Text, ShowMessageWithoutTitleNumberHasAnEmptyTitle) {
 TEST(Text, AMessageWithALongPathFitsTheScreenWithItsTextWrapped) {
   std::wstring const path = L"\\Program Files\\Popdeck\\a-folder-whose-name-is-far-too-long-for-one-line\\"
                             L"and-another-just-as-long\\default.menu";
-  struct Seen {
-    RECT box, label, button;
-    int needed;
-  } seen = {};
-  bool found = false;
-  std::atomic<bool> done{false};
-  DWORD const thread = GetCurrentThreadId();
-  std::thread closer([&] {
-    while (!done) {
-      Sleep(10);
-      HWND box = FindWindowW(L"#32770", nullptr);
-      if (!box || GetWindowThreadProcessId(box, nullptr) != thread) continue;
-      if (!found && IsWindowVisible(box) && GetForegroundWindow() == box) {
-        found = true;
-        GetWindowRect(box, &seen.box);
-        HWND label = FindWindowExW(box, nullptr, L"Static", nullptr);
-        while (label && GetWindowTextLengthW(label) == 0) label = FindWindowExW(box, label, L"Static", nullptr);
-        HWND button = FindWindowExW(box, nullptr, L"Button", nullptr);
-        if (label && button) {
-          GetWindowRect(label, &seen.label);
-          GetWindowRect(button, &seen.button);
-          wchar_t text[512] = {};
-          GetWindowTextW(label, text, 512);
-          HDC dc = GetDC(label);
-          HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
-          RECT need = {0, 0, seen.label.right - seen.label.left, 0};
-          DrawTextW(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX);
-          SelectObject(dc, old);
-          ReleaseDC(label, dc);
-          seen.needed = need.bottom;
-        }
-      }
-      if (found) PostMessageW(box, WM_COMMAND, IDOK, 0);
-    }
+  RECT box = {}, label = {}, button = {};
+  int needed = 0;
+  BoxAnswerer answer([&](HWND window) {
+    GetWindowRect(window, &box);
+    HWND text = TextLabel(window);
+    HWND ok = FindWindowExW(window, nullptr, L"Button", nullptr);
+    if (!text || !ok) return;
+    GetWindowRect(text, &label);
+    GetWindowRect(ok, &button);
+    wchar_t chars[512] = {};
+    GetWindowTextW(text, chars, 512);
+    HDC dc = GetDC(text);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0)));
+    RECT need = {0, 0, label.right - label.left, 0};
+    DrawTextW(dc, chars, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(text, dc);
+    needed = need.bottom;
   });
   ShowFileWarning(nullptr, IDS_MENU_NOT_SAVED, path.c_str());
-  done = true;
-  closer.join();
-  ASSERT_TRUE(found) << "no message box in front";
+  ASSERT_TRUE(answer.Stop()) << "no message box in front";
   int const screen = GetSystemMetrics(SM_CXSCREEN);
-  EXPECT_GE(seen.box.left, 0);
-  EXPECT_LE(seen.box.right, screen);
-  EXPECT_GE(seen.label.left, seen.box.left);
-  EXPECT_LE(seen.label.right, seen.box.right);
-  EXPECT_LE(seen.needed, seen.label.bottom - seen.label.top) << "every line of the text shows";
-  EXPECT_GE(seen.button.top, seen.label.bottom) << "the button is below the text";
-  EXPECT_LE(seen.button.bottom, seen.box.bottom);
-  EXPECT_GE(seen.button.left, seen.box.left);
-  EXPECT_LE(seen.button.right, seen.box.right);
+  EXPECT_GE(box.left, 0);
+  EXPECT_LE(box.right, screen);
+  EXPECT_GE(label.left, box.left);
+  EXPECT_LE(label.right, box.right);
+  EXPECT_LE(needed, label.bottom - label.top) << "every line of the text shows";
+  EXPECT_GE(button.top, label.bottom) << "the button is below the text";
+  EXPECT_LE(button.bottom, box.bottom);
+  EXPECT_GE(button.left, box.left);
+  EXPECT_LE(button.right, box.right);
 }
 
 TEST(Layout, ControlsMoveTheirRightEdgeToTheMargin) {

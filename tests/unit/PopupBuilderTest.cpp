@@ -24,7 +24,7 @@ class Popups : public ::testing::Test {
     tree = testing_windows::CreateTreeView(owner);
     engine = new MenuEngine(owner, tree);
     // As the program wires it: a changed menu gets its popups built again.
-    engine->SetChangeListener([](MenuEngine& changed, int menu) { RebuildMenu(changed, menu); });
+    engine->SetChangeListener([](MenuEngine& changed, int menu, HTREEITEM within) { RebuildChanged(changed, menu, within); });
     for (int menu : {kRightMenu, kLeftMenu}) {
       wchar_t path[MAX_PATH];
       MenuFilePath(menu, path);
@@ -194,4 +194,85 @@ TEST_F(Popups, DigitsChooseByRowWhetherTheProgramDrawsTheEntriesOrNot) {
     EXPECT_EQ(MAKELRESULT(9, MNC_EXECUTE), MenuCharToItem(context, L'9', MF_POPUP, popup)) << drawn;
     EXPECT_EQ(MAKELRESULT(10, MNC_EXECUTE), MenuCharToItem(context, L'0', MF_POPUP, popup)) << drawn;
   }
+}
+
+namespace {
+
+// A popup and everything inside it, as captions and row numbers, each entry read back through
+// the engine as a key or a drawing would: "1:a1 2:A[1:b1] - More[1:a4]".
+std::wstring Describe(MenuEngine& engine, HMENU popup) {
+  std::wstring shape;
+  for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_DATA;
+    GetMenuItemInfoW(popup, i, TRUE, &info);
+    if (!shape.empty()) shape += L" ";
+    if ((info.fType & MFT_SEPARATOR) || (info.dwItemData >= kSeparatorEntryData && info.dwItemData < kSeparatorEntryData + 4)) {
+      shape += L"-";
+      continue;
+    }
+    if (info.hSubMenu && info.dwItemData < kMoreEntryData + 4) {
+      shape += L"More[" + Describe(engine, info.hSubMenu) + L"]";
+      continue;
+    }
+    MenuItem* item = info.hSubMenu ? engine.DrawnItem(reinterpret_cast<HTREEITEM>(info.dwItemData))
+                                   : EntryItem(engine, info.wID);
+    if (!item || engine.DrawnItem(reinterpret_cast<HTREEITEM>(info.dwItemData)) != item) {
+      shape += L"?";
+      continue;
+    }
+    shape += std::to_wstring(item->flags >> 3) + L":" + item->Caption().c_str();
+    if (info.hSubMenu) shape += L"[" + Describe(engine, info.hSubMenu) + L"]";
+  }
+  return shape;
+}
+
+}  // namespace
+
+TEST_F(Popups, AChangeInsideOnePopupRebuildsItAloneAsAWholeBuildWould) {
+  PopupOptions const options{true, 3, true};  // pages of three, drawn by the program
+  engine->SetChangeListener([&](MenuEngine& changed, int menu, HTREEITEM within) {
+    RebuildChanged(changed, menu, within, options);
+  });
+  HTREEITEM const root = engine->roots[kRightMenu];
+  HTREEITEM const a = Add(root, kPopup, L"A");
+  HTREEITEM const c = Add(root, kPopup, L"C");
+  HTREEITEM const c1 = Add(c, kShortcut, L"c1");
+  for (wchar_t const* caption : {L"a1", L"a2", L"a3", L"a4"}) Add(a, kShortcut, caption);
+  HTREEITEM const b = Add(a, kPopup, L"B");
+  Add(b, kShortcut, L"b1");
+  Add(b, kShortcut, L"b2");
+  RebuildMenu(*engine, kRightMenu, options);
+
+  // After each edit: what the edit built equals what a whole build makes of the same tree. A
+  // popup built alone takes new entry identifiers after the old ones (a whole build starts
+  // them again), which tells the two apart.
+  auto const sameAsAWholeBuild = [&](char const* edit, bool alone) {
+    std::wstring const built = Describe(*engine, RootPopup(kRightMenu));
+    std::size_t const identifiers = engine->EntryItems(kRightMenu).size();
+    RebuildMenu(*engine, kRightMenu, options);
+    std::wstring const whole = Describe(*engine, RootPopup(kRightMenu));
+    EXPECT_EQ(whole, built) << edit;
+    EXPECT_EQ(std::wstring::npos, whole.find(L'?')) << edit;
+    if (alone) EXPECT_GT(identifiers, engine->EntryItems(kRightMenu).size()) << edit << ": not built alone";
+    else EXPECT_EQ(identifiers, engine->EntryItems(kRightMenu).size()) << edit << ": not built whole";
+    return whole;
+  };
+
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(engine->FirstChild(a)));
+  MoveDown(*engine);
+  EXPECT_EQ(L"1:A[1:a2 2:a1 More[1:a3 2:a4 3:B[1:b1 2:b2]]] 2:C[1:c1]", sameAsAWholeBuild("move a1 down", true));
+
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(b));
+  DeleteSelected(*engine);
+  EXPECT_EQ(L"1:A[1:a2 2:a1 More[1:a3 2:a4]] 2:C[1:c1]", sameAsAWholeBuild("delete popup B", true));
+
+  Add(a, kShortcut, L"a5");
+  EXPECT_EQ(L"1:A[1:a2 2:a1 More[1:a3 2:a4 3:a5]] 2:C[1:c1]", sameAsAWholeBuild("insert a5", true));
+
+  // C loses its last entry, which changes C's own entry in the root: the whole menu is built.
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(c1));
+  DeleteSelected(*engine);
+  EXPECT_EQ(L"1:A[1:a2 2:a1 More[1:a3 2:a4 3:a5]] 2:C", sameAsAWholeBuild("empty C", false));
 }
