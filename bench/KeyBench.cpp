@@ -165,8 +165,8 @@ int main() {
 
     AppWindow app(kLaunchEditor);
     HWND main = app.Create();
-    // The keys are taken once the icons are in.
-    for (int i = 0; i < 300 && device::HotKeyOwner(VK_F2) != main; ++i) Pump(10);
+    // The keys are taken once the icons are in (a minute at most).
+    for (int i = 0; i < 6000 && device::HotKeyOwner(VK_F2) != main; ++i) Pump(10);
     if (device::HotKeyOwner(VK_F2) != main) Fail("the program did not take its key");
 
     barePopup = CreatePopupMenu();

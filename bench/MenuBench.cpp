@@ -5,7 +5,8 @@
 //   load floor:     one ReadFile of the whole file plus inserting as many plain tree items
 //   ready floor:    the load floor plus plain popups with the same entries
 //   tree floor:     deleting and inserting one plain tree item
-//   rebuild floor:  creating (and destroying) plain popups with the same entries
+//   rebuild floor:  creating (and destroying) plain popups with the same entries: all of the
+//                   menu's, or the one popup an edit changed
 //   write floor:    the same bytes written at once to a temporary file and moved into place
 //                   with the same replace (and flush) as the program's save
 //   icons floor:    the shell's icon of each distinct target, asked once
@@ -273,6 +274,7 @@ int main() {
     engine.SetChangeListener(
         [&](MenuEngine& changed, int menu, HTREEITEM within) { RebuildChanged(changed, menu, within, drawn); });
     double const treeFloor = MedianMicros(runs, [] {}, [&] {
+      SendMessageW(tree, WM_SETREDRAW, FALSE, 0);  // as the program's move does
       TVINSERTSTRUCTW insert = {};
       insert.hParent = engine.Parent(moved);
       insert.hInsertAfter = TVI_LAST;
@@ -280,13 +282,34 @@ int main() {
       insert.item.pszText = const_cast<wchar_t*>(L"Program item");
       auto const made = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
       SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(made));
+      SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
     });
-    double const rebuild = MedianMicros(runs, [] {}, [&] { RebuildMenu(engine, kRightMenu, drawn); });
-    double const rebuildFloor = MedianMicros(runs, [&] { plainRight.Destroy(); }, [&] {
+    // The whole menu's popups, as a load or a changed option builds them.
+    double const rebuildAll = MedianMicros(runs, [] {}, [&] { RebuildMenu(engine, kRightMenu, drawn); });
+    double const rebuildAllFloor = MedianMicros(runs, [&] { plainRight.Destroy(); }, [&] {
       plainRight.Destroy();
       plainRight.Create();
     });
     plainRight.Destroy();
+    // What the edit builds: the popup it changed, put in place of the old one in its parent.
+    HTREEITEM const changed = engine.Parent(moved);
+    double const rebuild = MedianMicros(runs, [] {}, [&] { RebuildChanged(engine, kRightMenu, changed, drawn); });
+    int entries = 0;
+    for (HTREEITEM child = engine.FirstChild(changed); child; child = engine.NextSibling(child)) ++entries;
+    HMENU holder = CreatePopupMenu();
+    AppendMenuW(holder, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), L"Folder");
+    double const rebuildFloor = MedianMicros(runs, [] {}, [&] {
+      HMENU const old = GetSubMenu(holder, 0);
+      DestroyMenu(old);
+      HMENU const popup = CreatePopupMenu();
+      for (int i = 0; i < entries; ++i) AppendMenuW(popup, MF_STRING, i + 1, L"Program item");
+      MENUITEMINFOW info = {};
+      info.cbSize = sizeof(info);
+      info.fMask = MIIM_SUBMENU;
+      info.hSubMenu = popup;
+      SetMenuItemInfoW(holder, 0, TRUE, &info);
+    });
+    DestroyMenu(holder);
     // Interleaved, so that both see the same state of the file system.
     std::vector<double> writes, writeFloors;
     for (int i = 0; i <= runs; ++i) {
@@ -297,6 +320,7 @@ int main() {
       writeFloors.push_back(writeFloor);
     }
     Report("edit: tree", items, treeOp, treeFloor);
+    Report("rebuild menu", items, rebuildAll, rebuildAllFloor);
     Report("edit: rebuild", items, rebuild, rebuildFloor);
     Report("edit: write", items, Median(writes), Median(writeFloors));
     Report("edit, whole", items, edit, treeFloor + rebuildFloor + Median(writeFloors));
