@@ -33,12 +33,19 @@ bool Program::StartProgram(std::wstring const& path, wchar_t const* arguments) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   std::wstring const folder = ProgramFolder();
-  if (CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                     &process_))
-    return true;
-  // Said at once, so that a start that fails on a busy machine leaves its reason in the log.
-  std::fprintf(stderr, "cannot start %s: error %lu\n", std::string(commandLine.begin(), commandLine.end()).c_str(),
-               GetLastError());
+  // Wine now and then refuses a start with an internal error (1359) right after processes were
+  // killed; that is the emulator's, not the program's, and a second start is made. Each refusal
+  // is said at once, so that the log keeps its reason.
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    if (CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                       &process_))
+      return true;
+    DWORD const error = GetLastError();
+    std::fprintf(stderr, "cannot start %s: error %lu\n", std::string(commandLine.begin(), commandLine.end()).c_str(),
+                 error);
+    if (error != ERROR_INTERNAL_ERROR) return false;
+    Sleep(100);
+  }
   return false;
 }
 
