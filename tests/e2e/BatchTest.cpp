@@ -139,7 +139,7 @@ TEST_F(Batch, AMenuItemRunsItsBatchFileToTheEnd) {
   ASSERT_TRUE(shell.StartProgram(L"P:\\Windows\\phoneshell.exe", L""));
   ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"Tray", L"Tray") != nullptr; }));
   ASSERT_TRUE(program.Start(L"-showmenu"));
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  ASSERT_TRUE(WaitForPopup());
   PressKey('1');
   // The batch starts Messaging, waits 1.5 s and presses Back, which closes it again.
   ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 10000));

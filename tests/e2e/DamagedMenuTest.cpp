@@ -68,7 +68,7 @@ TEST_F(DeepMenu, TwentyThousandLevelsStartWithTheLevelsThatFitAndTheFileKept) {
   HWND home = FindWindowW(L"DesktopExplorerWindow", nullptr);
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; }));
   HoldKey(VK_F2, 800);
-  EXPECT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  EXPECT_TRUE(WaitForPopup());
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
   PostMessageW(editor, WM_CLOSE, 0, 0);

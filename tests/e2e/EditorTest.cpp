@@ -265,7 +265,7 @@ TEST_F(Editor, NewSmsAsksForADigitsOnlyNumber) {
 TEST_F(Editor, PreviewShowsTheSelectedMenuAndBackReturnsToTheTree) {
   // Posted: the preview's popup opens on the thread of the File drop-down, in its place.
   PostMessageW(editor, WM_COMMAND, IDM_PREVIEW, 0);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  ASSERT_TRUE(WaitForPopup());
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
   EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor && FocusedWindow() == Tree(); }))

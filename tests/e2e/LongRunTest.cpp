@@ -80,19 +80,6 @@ Usage UsageOf(HANDLE process) {
   return usage;
 }
 
-// What is in front, for a failure's message.
-std::string Front() {
-  HWND front = GetForegroundWindow();
-  wchar_t title[128] = {};
-  wchar_t kind[128] = {};
-  if (front) {
-    GetWindowTextW(front, title, 128);
-    GetClassNameW(front, kind, 128);
-  }
-  std::wstring const text = std::wstring(L"in front: \"") + title + L"\" (" + kind + L")";
-  return std::string(text.begin(), text.end());
-}
-
 class LongRun : public PhoneTest {
  protected:
   void SetUp() override {
@@ -127,7 +114,7 @@ class LongRun : public PhoneTest {
   // Holds the key until the popup shows, pages to "More" every tenth time, and cancels it.
   ::testing::AssertionResult ShowAndCancel(int round) {
     HoldKey(VK_F2, 400);  // as long past the delay as the other tests hold, for a busy machine
-    if (!WaitUntil([] { return OpenPopup() != nullptr; })) return ::testing::AssertionFailure() << "no popup; " << Front();
+    if (::testing::AssertionResult shown = WaitForPopup(); !shown) return shown;
     int open = 1;
     if (round % 10 == 0) {
       PressKey('0');

@@ -79,7 +79,7 @@ TEST_F(Phone, TheHomeScreensRightSoftKeyShowsTheMenuOnceTakenOver) {
   HWND home = FindWindowW(L"DesktopExplorerWindow", nullptr);
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; }));
   PressKey(VK_F2, 60);  // a tap: the Home screen opens what its key names, which is Popdeck's menu
-  EXPECT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 8000));
+  EXPECT_TRUE(WaitForPopup(8000));
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "device/HotKeys.h"
 #include "menu/MenuRecord.h"
 #include "resources/resource.h"
 
@@ -245,6 +246,28 @@ HWND FindTitled(wchar_t const* title) { return FindWindowW(nullptr, title); }
 HWND OpenPopup() {
   HWND popup = FindWindowW(L"#32768", nullptr);
   return popup && IsWindowVisible(popup) ? popup : nullptr;
+}
+
+namespace {
+
+std::string Describe(HWND window) {
+  if (!window) return "none";
+  wchar_t kind[128] = {};
+  GetClassNameW(window, kind, 128);
+  return "\"" + Narrow(WindowText(window)) + "\" (" + Narrow(kind) + (IsWindowVisible(window) ? ")" : ", hidden)");
+}
+
+}  // namespace
+
+std::string PhoneState() {
+  return "in front: " + Describe(GetForegroundWindow()) + "; left soft key held by " +
+         Describe(device::HotKeyOwner(VK_F1)) + ", right by " + Describe(device::HotKeyOwner(VK_F2)) +
+         "; popups on the screen: " + std::to_string(VisiblePopups());
+}
+
+::testing::AssertionResult WaitForPopup(DWORD milliseconds) {
+  if (WaitUntil([] { return OpenPopup() != nullptr; }, milliseconds)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no popup menu; " << PhoneState();
 }
 
 int VisiblePopups() {

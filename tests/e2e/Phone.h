@@ -86,6 +86,10 @@ HWND FindTitled(wchar_t const* title);
 
 // The visible popup menu window, or null.
 HWND OpenPopup();
+// Waits until a popup menu is on the screen; a failure says what the phone shows instead.
+::testing::AssertionResult WaitForPopup(DWORD milliseconds = 10000);
+// What is in front and who holds the soft keys, for a failure's message.
+std::string PhoneState();
 // The number of visible popup menu windows (a popup with its open submenus).
 int VisiblePopups();
 // Presses a soft key of the window in front and waits until its drop-down is tracking keys.

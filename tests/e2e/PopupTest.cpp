@@ -98,7 +98,7 @@ class Keys : public PhoneTest {
 
 TEST_F(Keys, HoldingTheRightSoftKeyShowsMenuZeroInTheBottomRightCorner) {
   HoldKey(VK_F2, 800);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  ASSERT_TRUE(WaitForPopup());
   RECT popup;
   GetWindowRect(OpenPopup(), &popup);
   EXPECT_EQ(240, popup.right);
@@ -110,7 +110,7 @@ TEST_F(Keys, HoldingTheRightSoftKeyShowsMenuZeroInTheBottomRightCorner) {
 
   // The keys are captured again: a second hold shows the menu again.
   HoldKey(VK_F2, 800);
-  EXPECT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  EXPECT_TRUE(WaitForPopup());
 }
 
 TEST_F(Keys, ATapReachesTheHomeScreensOwnSoftKey) {
@@ -121,7 +121,7 @@ TEST_F(Keys, ATapReachesTheHomeScreensOwnSoftKey) {
 
 TEST_F(Keys, DigitRunsTheChosenShortcut) {
   HoldKey(VK_F2, 800);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  ASSERT_TRUE(WaitForPopup());
   PressKey('1');
   ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }, 10000));
   EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 555"));
@@ -130,7 +130,7 @@ TEST_F(Keys, DigitRunsTheChosenShortcut) {
 
 TEST_F(Keys, HashClosesThePopupWithoutRunningAnything) {
   HoldKey(VK_F2, 800);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  ASSERT_TRUE(WaitForPopup());
   PressKey(VK_F9);
   EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
   EXPECT_FALSE(WaitUntil([] { return Messaging() != nullptr; }, kNothingHappensWithin)) << "# ran an entry";
@@ -138,7 +138,7 @@ TEST_F(Keys, HashClosesThePopupWithoutRunningAnything) {
 
 TEST_F(Keys, VolumeDownShowsTheLeftMenuAtOnceInTheBottomLeftCorner) {
   PressKey(VK_F7, 40);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  ASSERT_TRUE(WaitForPopup());
   RECT popup;
   GetWindowRect(OpenPopup(), &popup);
   EXPECT_EQ(0, popup.left);
@@ -152,7 +152,7 @@ TEST_F(Keys, ASecondStartWithShowMenuShowsTheMenu) {
   Program second;
   ASSERT_TRUE(second.Start(L"-showmenu"));
   EXPECT_EQ(0u, second.WaitForExit(5000));
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  ASSERT_TRUE(WaitForPopup());
   RECT popup;
   GetWindowRect(OpenPopup(), &popup);
   EXPECT_EQ(240, popup.right);
@@ -162,7 +162,7 @@ TEST_F(Keys, WithTheEditorInFrontATapOpensItsOwnSoftKeyMenu) {
   PostMessageW(editor, WM_USER + 404, 0, 0);
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
   PressKey(VK_F2, 60);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  ASSERT_TRUE(WaitForPopup());
   // The Edit drop-down sits on the right above the soft-key bar.
   RECT popup;
   GetWindowRect(OpenPopup(), &popup);
@@ -188,7 +188,7 @@ TEST_F(Keys, APopupClosedOverAnotherProgramLeavesThatProgramInFrontForTheNextTap
   Program messaging;
   ASSERT_TRUE(StartMessaging(messaging));
   HoldKey(VK_F2, 800);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  ASSERT_TRUE(WaitForPopup());
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
   EXPECT_TRUE(WaitUntil([] { return GetForegroundWindow() == Messaging() && FocusedWindow() == MessagingEdit(); }))
@@ -249,7 +249,7 @@ TEST_F(EditingKeys, CopyAndPasteActOnTheTextBoxOfTheProgramInFront) {
   SendMessageW(MessagingEdit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"see you at 8"));
   ASSERT_TRUE(SetClipboard(L"(before)"));
   HoldKey(VK_F2, 800);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  ASSERT_TRUE(WaitForPopup());
   PressKey('1');
   EXPECT_TRUE(WaitUntil([] { return Clipboard() == L"see you at 8"; })) << "Copy took the whole text";
   EXPECT_TRUE(WaitUntil([] { return GetForegroundWindow() == Messaging(); }));
@@ -257,7 +257,7 @@ TEST_F(EditingKeys, CopyAndPasteActOnTheTextBoxOfTheProgramInFront) {
   SendMessageW(MessagingEdit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
   ASSERT_TRUE(SetClipboard(L"on my way"));
   HoldKey(VK_F2, 800);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  ASSERT_TRUE(WaitForPopup());
   PressKey('2');
   EXPECT_TRUE(WaitUntil([] { return EditText(MessagingEdit()) == L"on my way"; })) << "Paste put the text in";
   EXPECT_EQ(Messaging(), GetForegroundWindow());
@@ -277,7 +277,7 @@ class BuiltinKeys : public Keys {
   }
   void Choose(WORD digit) {
     HoldKey(VK_F2, 800);
-    ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+    ASSERT_TRUE(WaitForPopup());
     PressKey(digit);
   }
 };
@@ -315,7 +315,7 @@ class SkinnedKeys : public Keys {
 
 TEST_F(SkinnedKeys, ThePopupIsDrawnWithItsSkinAndDigitsStillChoose) {
   HoldKey(VK_F2, 800);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  ASSERT_TRUE(WaitForPopup());
   RECT popup;
   GetWindowRect(OpenPopup(), &popup);
   // A strip at the right end of the second entry (not selected): the skin's black, once drawn.
@@ -353,7 +353,7 @@ class PagedKeys : public Keys {
 
 TEST_F(PagedKeys, ZeroOpensTheNextPageAndItsDigitsChooseThere) {
   HoldKey(VK_F2, 800);
-  ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }));
+  ASSERT_TRUE(WaitForPopup());
   PressKey('0');
   ASSERT_TRUE(WaitUntil([] { return VisiblePopups() == 2; })) << "More opens the second page";
   PressKey('3');  // the fifth entry, third on its page
