@@ -50,12 +50,14 @@ LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     RunIconStep(iconEngine, wParam, *reinterpret_cast<IconStep*>(lParam));
     return 0;
   }
-  if (message == UM_FLOOR_STEP) {  // one item's picture set, as the icon floor asks
-    TVITEMW change = {};
-    change.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-    change.hItem = reinterpret_cast<HTREEITEM>(lParam);
-    change.iImage = change.iSelectedImage = static_cast<int>(wParam);
-    SendMessageW(iconEngine->TreeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&change));
+  if (message == UM_FLOOR_STEP) {  // every item's picture set, as the icon floor asks
+    for (HTREEITEM item : *reinterpret_cast<std::vector<HTREEITEM> const*>(lParam)) {
+      TVITEMW change = {};
+      change.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+      change.hItem = item;
+      change.iImage = change.iSelectedImage = static_cast<int>(wParam);
+      SendMessageW(iconEngine->TreeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&change));
+    }
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -339,10 +341,11 @@ int main() {
     for (int i = 0; i <= 5; ++i) {
       engine.Icons().Reset();
       double const walk = OnWorker([&] { RefreshIconsFromWorker(owner, kRightMenu); });
-      // The floor: the shell asked once for the one target, and one message per shortcut.
+      // The floor: the shell asked once for the one target, then every shortcut's picture set on
+      // this thread in one message.
       double const floor = OnWorker([&] {
         if (HICON icon = IconList::ShellIconFor(L"\\Windows\\phoneshell.exe")) DestroyIcon(icon);
-        for (HTREEITEM item : shortcuts) SendMessageW(owner, UM_FLOOR_STEP, kIconItem, reinterpret_cast<LPARAM>(item));
+        SendMessageW(owner, UM_FLOOR_STEP, kIconItem, reinterpret_cast<LPARAM>(&shortcuts));
       });
       if (i == 0) continue;
       icons.push_back(walk);

@@ -8,6 +8,7 @@ namespace {
 
 int const kMostItems = 2000;   // the walk's bound for one menu
 int const kMostRestarts = 50;  // edits that keep deleting items end the walk
+int const kItemsPerStep = 200; // shortcuts one step of a worker's walk handles on the editor's thread
 
 }  // namespace
 
@@ -57,14 +58,26 @@ void RunIconStep(MenuEngine* engine, WPARAM what, IconStep& step) {
   if (!engine || !step.walk) {
     if (step.shellIcon) DestroyIcon(step.shellIcon);
     step.shellIcon = nullptr;
-    step.more = false;
+    step.more = step.pending = false;
     return;
   }
   if (what == 0) {
-    step.more = step.walk->Next(*engine, step.item, step.target);
-    step.icon = step.more ? engine->Icons().Known(step.target.c_str()) : -1;
+    // Targets the list already has a picture for are set here and now; the step returns to the
+    // worker for a target the shell must be asked about, or after a bounded number of items so
+    // that a key pressed meanwhile waits no longer than that.
+    step.pending = false;
+    for (int handled = 0; handled < kItemsPerStep; ++handled) {
+      step.more = step.walk->Next(*engine, step.item, step.target);
+      if (!step.more) return;
+      step.icon = engine->Icons().Known(step.target.c_str());
+      if (step.icon < 0) {
+        step.pending = true;
+        return;
+      }
+      step.walk->Apply(*engine, step.item, step.icon);
+    }
   } else {
-    if (step.icon < 0) step.icon = engine->Icons().Add(step.target.c_str(), step.shellIcon);
+    step.icon = engine->Icons().Add(step.target.c_str(), step.shellIcon);
     step.shellIcon = nullptr;
     step.walk->Apply(*engine, step.item, step.icon);
   }
@@ -82,12 +95,14 @@ void RefreshIconsFromWorker(HWND mainWindow, int menu, HANDLE stop) {
   IconStep step;
   step.walk = &walk;
   while (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0) {
-    step.more = false;
+    step.more = step.pending = false;
     SendMessageW(mainWindow, UM_ICON_STEP, 0, reinterpret_cast<LPARAM>(&step));
+    if (step.pending) {
+      step.shellIcon = IconList::ShellIconFor(step.target.c_str());
+      SendMessageW(mainWindow, UM_ICON_STEP, 1, reinterpret_cast<LPARAM>(&step));
+      if (step.shellIcon) DestroyIcon(step.shellIcon);  // the window was gone: nobody took it
+      step.shellIcon = nullptr;
+    }
     if (!step.more) break;
-    step.shellIcon = step.icon < 0 ? IconList::ShellIconFor(step.target.c_str()) : nullptr;
-    SendMessageW(mainWindow, UM_ICON_STEP, 1, reinterpret_cast<LPARAM>(&step));
-    if (step.shellIcon) DestroyIcon(step.shellIcon);  // the window was gone: nobody took it
-    step.shellIcon = nullptr;
   }
 }

@@ -11,8 +11,9 @@
 
 class MenuEngine;
 
-// Sent to the main window by a worker: wParam 0 asks for the next step, 1 applies an icon;
-// lParam is the IconStep.
+// Sent to the main window by a worker: wParam 0 walks on (setting every icon the list knows)
+// until a target needs the shell, 1 adds the shell's icon for it and sets it; lParam is the
+// IconStep.
 UINT const UM_ICON_STEP = WM_APP + 40;
 
 class IconWalk {
@@ -37,10 +38,11 @@ class IconWalk {
 
 // One step of a worker's walk, carried through UM_ICON_STEP. The icon list stays on the
 // editor's thread: the worker only asks the shell for the icon of a target the list has no
-// picture for yet (`icon` -1), and the editor's thread adds it.
+// picture for yet (`pending`), and the editor's thread adds it.
 struct IconStep {
   IconWalk* walk = nullptr;
-  bool more = false;
+  bool more = false;     // the walk goes on
+  bool pending = false;  // `item` waits for the shell's icon of `target`
   HTREEITEM item = nullptr;
   std::wstring target;
   int icon = -1;

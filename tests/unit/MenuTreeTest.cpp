@@ -163,9 +163,16 @@ TEST_F(MenuTree, IconRefreshGivesShortcutsTheirTargetsIcons) {
 
 TEST_F(MenuTree, IconRefreshFromAWorkerSurvivesDeletionsMeanwhile) {
   engine->roots[kRightMenu] = Insert(nullptr, new MenuItem(L"root", L"", L"", kPopup));
+  // Twelve spellings of this program's path, so that the walk asks the shell again and again.
+  std::wstring const program = ThisProgram();
+  std::size_t const name = program.rfind(L'\\') + 1;
   std::vector<HTREEITEM> shortcuts;
-  for (int i = 0; i < 60; ++i)
-    shortcuts.push_back(Insert(engine->roots[kRightMenu], new MenuItem(L"me", ThisProgram(), L"", kShortcut)));
+  for (int i = 0; i < 60; ++i) {
+    std::wstring target = program.substr(0, name);
+    for (int dot = 0; dot < i % 12; ++dot) target += L".\\";
+    target += program.substr(name);
+    shortcuts.push_back(Insert(engine->roots[kRightMenu], new MenuItem(L"me", target.c_str(), L"", kShortcut)));
+  }
   testing_windows::iconEngine = engine;
   std::atomic<bool> done{false};
   std::thread worker([&] {
