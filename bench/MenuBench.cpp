@@ -9,7 +9,8 @@
 //                   menu's, or the one popup an edit changed
 //   write floor:    the same bytes written at once to a temporary file and moved into place
 //                   with the same replace (and flush) as the program's save
-//   icons floor:    the shell's icon of each distinct target, asked once
+//   icons floor:    the shell's icon of each distinct target, asked once from a worker, then
+//                   every shortcut's picture set in one message to this thread
 #include <windows.h>
 #include <commctrl.h>
 #include <stdio.h>
