@@ -17,39 +17,33 @@ void IconWalk::Restart(MenuEngine& engine) {
   visited_ = 0;
   generation_ = engine.Generation();
   if (menu_ == kRightMenu || menu_ == kLeftMenu) {
-    if (HTREEITEM root = engine.roots[menu_]) queue_.push_back(root);
+    if (MenuItem* root = engine.ItemOf(engine.roots[menu_])) queue_.push_back(root);
   }
 }
 
-bool IconWalk::Next(MenuEngine& engine, HTREEITEM& item, std::wstring& target) {
+MenuItem* IconWalk::Next(MenuEngine& engine) {
   if (!started_ || generation_ != engine.Generation()) {
-    // Items held in the queue may have been deleted: walk again from the root.
-    if (started_ && ++restarts_ > kMostRestarts) return false;
+    // Records held in the queue may have been deleted: walk again from the root.
+    if (started_ && ++restarts_ > kMostRestarts) return nullptr;
     started_ = true;
     Restart(engine);
   }
   while (!queue_.empty() && visited_ < kMostItems) {
-    HTREEITEM const current = queue_.front();
+    MenuItem* const current = queue_.front();
     queue_.pop_front();
     ++visited_;
-    for (HTREEITEM child = engine.FirstChild(current); child; child = engine.NextSibling(child))
-      queue_.push_back(child);
-    MenuItem const* record = engine.ItemOf(current);
-    if (record && record->kind == kShortcut && !engine.IsRoot(current)) {
-      item = current;
-      target = record->Target().c_str();
-      return true;
-    }
+    for (MenuItem* child = current->FirstChild(); child; child = child->NextSibling()) queue_.push_back(child);
+    if (current->kind == kShortcut && current->Parent() && current->treeItem) return current;
   }
-  return false;
+  return nullptr;
 }
 
-void IconWalk::Apply(MenuEngine& engine, HTREEITEM item, int icon) {
+void IconWalk::Apply(MenuEngine& engine, MenuItem* item, int icon) {
   if (generation_ != engine.Generation()) return;
-  if (MenuItem* record = engine.ItemOf(item)) record->icon = icon;
+  item->icon = icon;
   TVITEMW change = {};
   change.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-  change.hItem = item;
+  change.hItem = item->treeItem;
   change.iImage = change.iSelectedImage = icon;
   SendMessageW(engine.TreeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&change));
 }
@@ -61,48 +55,48 @@ void RunIconStep(MenuEngine* engine, WPARAM what, IconStep& step) {
     step.more = step.pending = false;
     return;
   }
-  if (what == 0) {
-    // Targets the list already has a picture for are set here and now; the step returns to the
-    // worker for a target the shell must be asked about, or after a bounded number of items so
-    // that a key pressed meanwhile waits no longer than that.
-    step.pending = false;
-    for (int handled = 0; handled < kItemsPerStep; ++handled) {
-      step.more = step.walk->Next(*engine, step.item, step.target);
-      if (!step.more) return;
-      step.icon = engine->Icons().Known(step.target.c_str());
-      if (step.icon < 0) {
-        step.pending = true;
-        return;
-      }
-      step.walk->Apply(*engine, step.item, step.icon);
-    }
-  } else {
+  if (what != 0) {
     step.icon = engine->Icons().Add(step.target.c_str(), step.shellIcon);
     step.shellIcon = nullptr;
+    step.walk->Apply(*engine, step.item, step.icon);
+  }
+  // Targets the list already has a picture for are set here and now; the step returns to the
+  // worker for a target the shell must be asked about, or after a bounded number of items so
+  // that a key pressed meanwhile waits no longer than that.
+  step.pending = false;
+  for (int handled = 0; handled < kItemsPerStep; ++handled) {
+    step.item = step.walk->Next(*engine);
+    step.more = step.item != nullptr;
+    if (!step.more) return;
+    ItemText const target = step.item->Target();
+    step.icon = engine->Icons().Known(target.c_str());
+    if (step.icon < 0) {
+      step.target.assign(target.c_str(), target.size());
+      step.pending = true;
+      return;
+    }
     step.walk->Apply(*engine, step.item, step.icon);
   }
 }
 
 void RefreshIcons(MenuEngine& engine, int menu) {
   IconWalk walk(menu);
-  HTREEITEM item = nullptr;
-  std::wstring target;
-  while (walk.Next(engine, item, target)) walk.Apply(engine, item, engine.Icons().IconFor(target.c_str()));
+  while (MenuItem* item = walk.Next(engine)) walk.Apply(engine, item, engine.Icons().IconFor(item->Target().c_str()));
 }
 
 void RefreshIconsFromWorker(HWND mainWindow, int menu, HANDLE stop) {
   IconWalk walk(menu);
   IconStep step;
   step.walk = &walk;
+  WPARAM what = 0;
   while (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0) {
-    step.more = step.pending = false;
-    SendMessageW(mainWindow, UM_ICON_STEP, 0, reinterpret_cast<LPARAM>(&step));
-    if (step.pending) {
-      step.shellIcon = IconList::ShellIconFor(step.target.c_str());
-      SendMessageW(mainWindow, UM_ICON_STEP, 1, reinterpret_cast<LPARAM>(&step));
-      if (step.shellIcon) DestroyIcon(step.shellIcon);  // the window was gone: nobody took it
-      step.shellIcon = nullptr;
-    }
+    step.more = false;
+    SendMessageW(mainWindow, UM_ICON_STEP, what, reinterpret_cast<LPARAM>(&step));
+    if (step.shellIcon) DestroyIcon(step.shellIcon);  // the window was gone: nobody took it
+    step.shellIcon = nullptr;
     if (!step.more) break;
+    what = step.pending ? 1 : 0;
+    if (step.pending) step.shellIcon = IconList::ShellIconFor(step.target.c_str());
   }
+  if (step.shellIcon) DestroyIcon(step.shellIcon);  // stopped before the list took it
 }

@@ -10,26 +10,28 @@
 #include <string>
 
 class MenuEngine;
+class MenuItem;
 
 // Sent to the main window by a worker: wParam 0 walks on (setting every icon the list knows)
-// until a target needs the shell, 1 adds the shell's icon for it and sets it; lParam is the
-// IconStep.
+// until a target needs the shell, 1 first adds the shell's icon for that target and sets it;
+// lParam is the IconStep.
 UINT const UM_ICON_STEP = WM_APP + 40;
 
 class IconWalk {
  public:
   explicit IconWalk(int menu) : menu_(menu) {}
 
-  // The next shortcut whose icon to look up; false when the walk is over.
-  bool Next(MenuEngine& engine, HTREEITEM& item, std::wstring& target);
-  // Sets the icon unless the tree lost items since Next handed the item out.
-  void Apply(MenuEngine& engine, HTREEITEM item, int icon);
+  // The next shortcut whose icon to look up, breadth first over the menu's records; null when
+  // the walk is over. The record is valid until the tree loses items.
+  MenuItem* Next(MenuEngine& engine);
+  // Sets the icon unless the tree lost items since Next handed the record out.
+  void Apply(MenuEngine& engine, MenuItem* item, int icon);
 
  private:
   void Restart(MenuEngine& engine);
 
   int menu_;
-  std::deque<HTREEITEM> queue_;
+  std::deque<MenuItem*> queue_;
   int visited_ = 0;
   int restarts_ = 0;
   bool started_ = false;
@@ -43,7 +45,7 @@ struct IconStep {
   IconWalk* walk = nullptr;
   bool more = false;     // the walk goes on
   bool pending = false;  // `item` waits for the shell's icon of `target`
-  HTREEITEM item = nullptr;
+  MenuItem* item = nullptr;
   std::wstring target;
   int icon = -1;
   HICON shellIcon = nullptr;

@@ -43,7 +43,12 @@ class MenuTree : public ::testing::Test {
     insert.item.mask = TVIF_TEXT | TVIF_PARAM;
     insert.item.pszText = const_cast<wchar_t*>(item->Caption().c_str());
     insert.item.lParam = reinterpret_cast<LPARAM>(item);
-    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    auto const inserted =
+        reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    // The records mirror the tree, as the program keeps them.
+    item->treeItem = inserted;
+    item->AttachTo(engine->ItemOf(parent), nullptr);
+    return inserted;
   }
   HWND owner = nullptr;
   HWND tree = nullptr;
