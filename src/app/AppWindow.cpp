@@ -5,7 +5,9 @@
 #include "resources/resource.h"
 #include "support/Gdi.h"
 
-AppWindow::AppWindow(LaunchMode mode) : launchMode(mode) {
+AppWindow::AppWindow(LaunchMode mode) : launchMode(mode), iconWalk(StartIconWalk(mode)) {
+  iconStep.walk = &iconWalk;
+  iconStep.captureKeysAfter = true;
   ScreenDC screen;
   DisplayScale = GetDeviceCaps(screen.Get(), LOGPIXELSX) / 96.0;
 }

@@ -8,6 +8,7 @@
 
 #include "app/LaunchMode.h"
 #include "app/Workers.h"
+#include "menu/IconRefresh.h"
 #include "menu/MenuEngine.h"
 #include "popup/HostWindow.h"
 #include "popup/HotKeyHandler.h"
@@ -31,7 +32,10 @@ class AppWindow {
   HotKeyHandler hotKeys;
   Skin skins[2];  // menu 0's, menu 1's
   LaunchMode launchMode;
-  // After the engine, so that they stop before it goes.
+  // The start's icon walk: the menus the icon worker fills in, then the keys.
+  IconWalk iconWalk;
+  IconStep iconStep;
+  // After the engine and the walk, so that they stop before those go.
   Workers workers;
   int SurfaceWidth = 0;  // the popup whose entry is being drawn
   int SurfaceHeight = 0;

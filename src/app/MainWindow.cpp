@@ -106,9 +106,11 @@ BOOL OnInitDialog(HWND window, LPARAM lParam) {
   LoadSkin(theApp->skins[0], settings->SkinName);
   LoadSkin(theApp->skins[1], settings->SkinName2);
   LoadMenus(*theApp->engine, kRightMenu);
-  // The menu about to be shown gets its icons first; the worker does the rest.
+  // The menu about to be shown gets its icons first; the worker does the rest. Its walk starts
+  // here, so that its first shell lookup runs while the window is still being set up.
   if (theApp->launchMode == kLaunchRightMenu) RefreshIcons(*theApp->engine, kRightMenu);
   if (theApp->launchMode == kLaunchLeftMenu) RefreshIcons(*theApp->engine, kLeftMenu);
+  if (theApp->launchMode != kLaunchSilent) RunIconStep(theApp->engine.get(), 0, theApp->iconStep);
   theApp->workers.Start(IconWorker, theApp);
   // The takeover is renewed once the window is up, on this thread, which also runs the
   // Options page's takeovers and restores: one at a time.
@@ -139,8 +141,20 @@ void HideEditor(HWND window) {
   ShowWindow(window, SW_HIDE);
 }
 
-BOOL OnIconStep(WPARAM what, LPARAM step) {
-  RunIconStep(theApp->engine.get(), what, *reinterpret_cast<IconStep*>(step));
+// The keys are taken on this thread; a key another program holds for a moment is tried again
+// every two seconds, and the user is told once when it is still held after the tenth try.
+void CaptureKeysOrRetry(HWND window) {
+  captureTries = 0;
+  if (!CaptureKeys()) SetTimer(window, kCaptureRetryTimer, 2000, nullptr);
+}
+
+// One step of the icon worker's walk. The start's walk takes the keys in its last step, so
+// that nothing this thread would do first (the editor's first paint, say) delays them.
+BOOL OnIconStep(HWND window, WPARAM what, LPARAM lParam) {
+  auto& step = *reinterpret_cast<IconStep*>(lParam);
+  RunIconStep(theApp->engine.get(), what, step);
+  bool const stopping = WaitForSingleObject(theApp->workers.StopEvent(), 0) == WAIT_OBJECT_0;
+  if (!step.more && step.captureKeysAfter && theApp->engine && !stopping) CaptureKeysOrRetry(window);
   return TRUE;
 }
 
@@ -175,14 +189,6 @@ BOOL OnCommand(UINT command) {
   if (!theApp->engine) return FALSE;
   MainEditorHost host(*theApp);
   return OnEditorCommand(host, command);
-}
-
-// The keys are taken on this thread; a key another program holds for a moment is tried again
-// every two seconds, and the user is told once when it is still held after the tenth try.
-BOOL OnCaptureKeys(HWND window) {
-  captureTries = 0;
-  if (!CaptureKeys()) SetTimer(window, kCaptureRetryTimer, 2000, nullptr);
-  return TRUE;
 }
 
 BOOL OnTakeOverHomeKeys() {
@@ -223,13 +229,12 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_NOTIFY: return OnNotify(lParam);
     case WM_COMMAND: return OnCommand(LOWORD(wParam));
     case WM_INITMENUPOPUP: return OnInitMenuPopup(wParam, lParam);
-    case UM_ICON_STEP: return OnIconStep(wParam, lParam);
+    case UM_ICON_STEP: return OnIconStep(window, wParam, lParam);
     case WM_MEASUREITEM: return OnMeasureItem(lParam);
     case WM_DRAWITEM: return OnDrawItem(lParam);
     case WM_MENUCHAR: return OnMenuChar(window, wParam, lParam);
     case WM_HOTKEY: return OnHotKey(wParam, lParam);
     case UM_LAUNCH: return HandleLaunch(static_cast<int>(wParam));
-    case UM_CAPTURE_KEYS: return OnCaptureKeys(window);
     case UM_TAKE_OVER_HOME_KEYS: return OnTakeOverHomeKeys();
     case WM_TIMER: return OnTimer(window, wParam);
     default: return FALSE;

@@ -45,25 +45,21 @@ void Workers::StopAll() {
   threads_.clear();
 }
 
-DWORD WINAPI IconWorker(LPVOID parameter) {
-  auto const* app = static_cast<AppWindow const*>(parameter);
-  HWND const window = app->mainWindow;
-  HANDLE const stop = app->workers.StopEvent();
-  switch (app->launchMode) {
+IconWalk StartIconWalk(LaunchMode mode) {
+  switch (mode) {
     case kLaunchEditor:
-      RefreshIconsFromWorker(window, kRightMenu, stop);
-      RefreshIconsFromWorker(window, kLeftMenu, stop);
-      break;
-    case kLaunchRightMenu: RefreshIconsFromWorker(window, kLeftMenu, stop); break;
-    case kLaunchSilent:
-      if (Stopping(stop, 25000)) return 0;  // the phone is still starting up
-      RefreshIconsFromWorker(window, kRightMenu, stop);
-      RefreshIconsFromWorker(window, kLeftMenu, stop);
-      break;
-    case kLaunchLeftMenu: RefreshIconsFromWorker(window, kRightMenu, stop); break;
-    default: break;
+    case kLaunchSilent: return IconWalk(kRightMenu, kLeftMenu);
+    case kLaunchRightMenu: return IconWalk(kLeftMenu);
+    case kLaunchLeftMenu: return IconWalk(kRightMenu);
+    default: return IconWalk(-1);
   }
-  if (!Stopping(stop)) PostMessageW(window, UM_CAPTURE_KEYS, 0, 0);
+}
+
+DWORD WINAPI IconWorker(LPVOID parameter) {
+  auto* app = static_cast<AppWindow*>(parameter);
+  HANDLE const stop = app->workers.StopEvent();
+  if (app->launchMode == kLaunchSilent && Stopping(stop, 25000)) return 0;  // the phone is still starting up
+  RefreshIconsFromWorker(app->mainWindow, app->iconStep, stop);
   return 0;
 }
 

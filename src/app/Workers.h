@@ -6,11 +6,10 @@
 
 #include <vector>
 
-class AppWindow;
+#include "app/LaunchMode.h"
+#include "menu/IconRefresh.h"
 
-// Posted to the main window by the icon worker when it is done: the keys are taken on the
-// window's own thread, which owns the settings.
-UINT const UM_CAPTURE_KEYS = WM_APP + 41;
+class AppWindow;
 
 class Workers {
  public:
@@ -32,8 +31,13 @@ class Workers {
   std::vector<HANDLE> threads_;
 };
 
-// Fills in the shortcut icons of the menus (the one about to be shown was done already), then
-// asks the main window to take the keys. Its argument is the AppWindow.
+// The icon walk of a start in `mode`: both menus, or the one not shown at once (the shown
+// one gets its icons before it is shown).
+IconWalk StartIconWalk(LaunchMode mode);
+
+// Fills in the shortcut icons of the AppWindow's start walk, going on from where its first
+// step on the editor's thread left it (after a wait at boot); the walk's last step takes the
+// keys. Its argument is the AppWindow.
 DWORD WINAPI IconWorker(LPVOID app);
 
 // Looks for the shell's Start menu for 7.5 seconds and closes it when it appears; its argument

@@ -8,7 +8,6 @@ namespace {
 
 int const kMostItems = 2000;   // the walk's bound for one menu
 int const kMostRestarts = 50;  // edits that keep deleting items end the walk
-int const kItemsPerStep = 200; // shortcuts one step of a worker's walk handles on the editor's thread
 
 }  // namespace
 
@@ -16,8 +15,9 @@ void IconWalk::Restart(MenuEngine& engine) {
   queue_.clear();
   visited_ = 0;
   generation_ = engine.Generation();
-  if (menu_ == kRightMenu || menu_ == kLeftMenu) {
-    if (MenuItem* root = engine.ItemOf(engine.roots[menu_])) queue_.push_back(root);
+  int const menu = menus_[menuAt_];
+  if (menu == kRightMenu || menu == kLeftMenu) {
+    if (MenuItem* root = engine.ItemOf(engine.roots[menu])) queue_.push_back(root);
   }
 }
 
@@ -28,14 +28,18 @@ MenuItem* IconWalk::Next(MenuEngine& engine) {
     started_ = true;
     Restart(engine);
   }
-  while (!queue_.empty() && visited_ < kMostItems) {
-    MenuItem* const current = queue_.front();
-    queue_.pop_front();
-    ++visited_;
-    for (MenuItem* child = current->FirstChild(); child; child = child->NextSibling()) queue_.push_back(child);
-    if (current->kind == kShortcut && current->Parent() && current->treeItem) return current;
+  for (;;) {
+    while (!queue_.empty() && visited_ < kMostItems) {
+      MenuItem* const current = queue_.front();
+      queue_.pop_front();
+      ++visited_;
+      for (MenuItem* child = current->FirstChild(); child; child = child->NextSibling()) queue_.push_back(child);
+      if (current->kind == kShortcut && current->Parent() && current->treeItem) return current;
+    }
+    if (menuAt_ == 1) return nullptr;
+    menuAt_ = 1;
+    Restart(engine);
   }
-  return nullptr;
 }
 
 void IconWalk::Apply(MenuEngine& engine, MenuItem* item, int icon) {
@@ -60,11 +64,11 @@ void RunIconStep(MenuEngine* engine, WPARAM what, IconStep& step) {
     step.shellIcon = nullptr;
     step.walk->Apply(*engine, step.item, step.icon);
   }
-  // Targets the list already has a picture for are set here and now; the step returns to the
-  // worker for a target the shell must be asked about, or after a bounded number of items so
-  // that a key pressed meanwhile waits no longer than that.
+  // Targets the list already has a picture for are set here and now (the walk's bound keeps a
+  // step within a few milliseconds); the step returns to the worker for a target the shell
+  // must be asked about.
   step.pending = false;
-  for (int handled = 0; handled < kItemsPerStep; ++handled) {
+  for (;;) {
     step.item = step.walk->Next(*engine);
     step.more = step.item != nullptr;
     if (!step.more) return;
@@ -84,19 +88,21 @@ void RefreshIcons(MenuEngine& engine, int menu) {
   while (MenuItem* item = walk.Next(engine)) walk.Apply(engine, item, engine.Icons().IconFor(item->Target().c_str()));
 }
 
-void RefreshIconsFromWorker(HWND mainWindow, int menu, HANDLE stop) {
-  IconWalk walk(menu);
-  IconStep step;
-  step.walk = &walk;
-  WPARAM what = 0;
+void RefreshIconsFromWorker(HWND mainWindow, IconStep& step, HANDLE stop) {
   while (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0) {
+    WPARAM const what = step.pending ? 1 : 0;
+    if (step.pending) step.shellIcon = IconList::ShellIconFor(step.target.c_str());
     step.more = false;
     SendMessageW(mainWindow, UM_ICON_STEP, what, reinterpret_cast<LPARAM>(&step));
     if (step.shellIcon) DestroyIcon(step.shellIcon);  // the window was gone: nobody took it
     step.shellIcon = nullptr;
     if (!step.more) break;
-    what = step.pending ? 1 : 0;
-    if (step.pending) step.shellIcon = IconList::ShellIconFor(step.target.c_str());
   }
-  if (step.shellIcon) DestroyIcon(step.shellIcon);  // stopped before the list took it
+}
+
+void RefreshIconsFromWorker(HWND mainWindow, int menu, HANDLE stop) {
+  IconWalk walk(menu);
+  IconStep step;
+  step.walk = &walk;
+  RefreshIconsFromWorker(mainWindow, step, stop);
 }

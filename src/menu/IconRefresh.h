@@ -19,9 +19,10 @@ UINT const UM_ICON_STEP = WM_APP + 40;
 
 class IconWalk {
  public:
-  explicit IconWalk(int menu) : menu_(menu) {}
+  // Walks `menu`, then `then` (-1: no second menu; a menu out of range is skipped).
+  explicit IconWalk(int menu, int then = -1) : menus_{menu, then} {}
 
-  // The next shortcut whose icon to look up, breadth first over the menu's records; null when
+  // The next shortcut whose icon to look up, breadth first over each menu's records; null when
   // the walk is over. The record is valid until the tree loses items.
   MenuItem* Next(MenuEngine& engine);
   // Sets the icon unless the tree lost items since Next handed the record out.
@@ -30,7 +31,8 @@ class IconWalk {
  private:
   void Restart(MenuEngine& engine);
 
-  int menu_;
+  int menus_[2];
+  int menuAt_ = 0;  // which of the two is being walked
   std::deque<MenuItem*> queue_;
   int visited_ = 0;
   int restarts_ = 0;
@@ -49,6 +51,9 @@ struct IconStep {
   std::wstring target;
   int icon = -1;
   HICON shellIcon = nullptr;
+  // Set for the walk of the program's start: its last step also takes the keys, on the
+  // editor's thread and before anything else runs there.
+  bool captureKeysAfter = false;
 };
 
 // Runs one UM_ICON_STEP on the editor's thread.
@@ -56,6 +61,9 @@ void RunIconStep(MenuEngine* engine, WPARAM what, IconStep& step);
 
 // The whole walk, on the editor's thread.
 void RefreshIcons(MenuEngine& engine, int menu);
-// The whole walk from a worker thread, through the main window; it ends early once `stop` is
-// signalled.
+// The whole walk from a worker thread, through the main window, going on from wherever `step`
+// is (a first step may have run on the editor's thread); it ends early once `stop` is
+// signalled. The last message sent is a step that finds the walk over.
+void RefreshIconsFromWorker(HWND mainWindow, IconStep& step, HANDLE stop = nullptr);
+// The same for one menu's walk.
 void RefreshIconsFromWorker(HWND mainWindow, int menu, HANDLE stop = nullptr);
