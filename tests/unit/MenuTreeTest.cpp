@@ -197,3 +197,34 @@ TEST_F(MenuTree, IconRefreshFromAWorkerSurvivesDeletionsMeanwhile) {
   testing_windows::iconEngine = nullptr;
   for (HTREEITEM item : shortcuts) EXPECT_GE(ImageOf(tree, item), kFixedIconCount);
 }
+
+TEST_F(MenuTree, AWorkerGoesOnFromAFirstStepOnTheEditorsThreadThroughBothMenus) {
+  std::vector<HTREEITEM> shortcuts;
+  for (int menu : {kRightMenu, kLeftMenu}) {
+    engine->roots[menu] = Insert(nullptr, new MenuItem(L"root", L"", L"", kPopup));
+    HTREEITEM popup = Insert(engine->roots[menu], new MenuItem(L"p", L"", L"", kPopup));
+    for (int i = 0; i < 6; ++i)
+      shortcuts.push_back(Insert(i % 2 ? popup : engine->roots[menu], new MenuItem(L"me", ThisProgram(), L"", kShortcut)));
+  }
+  IconWalk walk(kRightMenu, kLeftMenu);
+  IconStep step;
+  step.walk = &walk;
+  RunIconStep(engine, 0, step);
+  ASSERT_TRUE(step.more && step.pending) << "the first shortcut waits for the shell";
+  EXPECT_EQ(0, ImageOf(tree, shortcuts.front()));
+  testing_windows::iconEngine = engine;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    RefreshIconsFromWorker(owner, step);
+    done = true;
+  });
+  while (!done) {
+    testing_windows::Pump();
+    Sleep(1);
+  }
+  worker.join();
+  testing_windows::iconEngine = nullptr;
+  EXPECT_FALSE(step.more);
+  EXPECT_FALSE(step.pending);
+  for (HTREEITEM item : shortcuts) EXPECT_EQ(kFixedIconCount, ImageOf(tree, item)) << "one picture for the one target";
+}
