@@ -21,6 +21,10 @@
 
 namespace {
 
+// Starts of each program per menu size after a warm-up start; a start varies by tens of
+// milliseconds with what else the machine does, so the median needs a few more than five.
+int const kStarts = 11;
+
 wchar_t const kFolder[] = L"P:\\Program Files\\Popdeck\\";
 UINT const kKey = VK_F8;
 
@@ -124,7 +128,7 @@ int main() {
   std::wstring const bare = std::wstring(own) + L"bare_start.exe";
   std::vector<std::uint8_t> const left = MakeFolderMenu(20);
 
-  printf("Start-up and resident memory (median of 5 starts after one more; Wine, this machine)\n");
+  printf("Start-up and resident memory (median of %d starts after one more; Wine, this machine)\n", kStarts);
   std::vector<double> privateOf, privateBare;
   std::vector<int> sizes;
   for (int count : {20, 200, 2000}) {
@@ -140,7 +144,7 @@ int main() {
     int const items = MenuItemCount(right) + MenuItemCount(left);
 
     std::vector<double> times, bareTimes, memory, bareMemory;
-    for (int run = 0; run < 6; ++run) {
+    for (int run = 0; run <= kStarts; ++run) {
       Started const ours = Start(program, L"");
       Started const floor = Start(bare, L"");
       if (run == 0) continue;  // a warm-up: the first start loads the files from the disk
