@@ -1,5 +1,10 @@
 #include "menu/MenuItem.h"
 
+#include <algorithm>
+#include <stdexcept>
+
+static_assert(sizeof(void*) != 8 || sizeof(MenuItem) == 96, "a menu item's fields are laid out without gaps");
+
 namespace {
 std::wstring_view TextOrEmpty(wchar_t const* text) { return text ? std::wstring_view(text) : std::wstring_view(); }
 }  // namespace
@@ -15,13 +20,20 @@ MenuItem::MenuItem(std::wstring_view caption, std::wstring_view target, std::wst
 }
 
 void MenuItem::SetTexts(std::wstring_view caption, std::wstring_view target, std::wstring_view parameters) {
-  std::wstring text;
-  text.reserve(caption.size() + target.size() + parameters.size() + 2);
-  text.append(caption).push_back(L'\0');
-  text.append(target).push_back(L'\0');
-  text.append(parameters);
-  targetAt_ = caption.size() + 1;
-  parametersAt_ = targetAt_ + target.size() + 1;
+  std::size_t const size = caption.size() + target.size() + parameters.size() + 2;
+  // The texts come from the editor's fields and from menu files of bounded size.
+  if (size > UINT32_MAX - 1) throw std::length_error("menu item texts");
+  std::unique_ptr<wchar_t[]> text(new wchar_t[size + 1]);
+  wchar_t* at = text.get();
+  at = std::copy(caption.begin(), caption.end(), at);
+  *at++ = L'\0';
+  at = std::copy(target.begin(), target.end(), at);
+  *at++ = L'\0';
+  at = std::copy(parameters.begin(), parameters.end(), at);
+  *at = L'\0';
+  targetAt_ = static_cast<std::uint32_t>(caption.size() + 1);
+  parametersAt_ = static_cast<std::uint32_t>(targetAt_ + target.size() + 1);
+  size_ = static_cast<std::uint32_t>(size);
   text_ = std::move(text);
 }
 

@@ -6,7 +6,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 
 enum MenuItemKind : int { kShortcut = 0, kPopup = 1, kSeparator = 2 };
@@ -40,9 +40,9 @@ class MenuItem {
   void SetTarget(wchar_t const* text);
   void SetParameters(wchar_t const* text);
 
-  ItemText Caption() const { return {text_.c_str(), targetAt_ - 1}; }
-  ItemText Target() const { return {text_.c_str() + targetAt_, parametersAt_ - targetAt_ - 1}; }
-  ItemText Parameters() const { return {text_.c_str() + parametersAt_, text_.size() - parametersAt_}; }
+  ItemText Caption() const { return {text_.get(), targetAt_ - 1u}; }
+  ItemText Target() const { return {text_.get() + targetAt_, parametersAt_ - targetAt_ - 1u}; }
+  ItemText Parameters() const { return {text_.get() + parametersAt_, size_ - parametersAt_}; }
 
   // The AppendMenuW type flag of the kind.
   UINT MenuFlagsForKind() const;
@@ -69,13 +69,15 @@ class MenuItem {
  private:
   void SetTexts(std::wstring_view caption, std::wstring_view target, std::wstring_view parameters);
 
+  // A menu holds thousands of these, so the fields are laid out without gaps (96 bytes).
+  std::uint32_t size_ = 0;  // the units of the three texts and the two NULs between them
   MenuItem* parent_ = nullptr;
   MenuItem* firstChild_ = nullptr;
   MenuItem* lastChild_ = nullptr;
   MenuItem* previous_ = nullptr;
   MenuItem* next_ = nullptr;
   // The three texts in one buffer, each ended by a NUL: caption, target, parameters.
-  std::wstring text_;
-  std::size_t targetAt_ = 1;
-  std::size_t parametersAt_ = 2;
+  std::unique_ptr<wchar_t[]> text_;
+  std::uint32_t targetAt_ = 1;
+  std::uint32_t parametersAt_ = 2;
 };
