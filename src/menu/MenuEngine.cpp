@@ -65,8 +65,7 @@ void DestroyDeletedItemData(NMTREEVIEWW const& notice) {
 
 MenuItem* MenuEngine::DrawnItem(HTREEITEM item) const {
   for (auto const& items : drawnItems_) {
-    auto const found = items.find(item);
-    if (found != items.end()) return found->second;
+    if (MenuItem* found = items.Find(item)) return found;
   }
   return ItemOf(item);
 }

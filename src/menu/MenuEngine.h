@@ -7,9 +7,9 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "menu/DrawnItems.h"
 #include "ui/IconList.h"
 
 class MenuItem;
@@ -47,9 +47,9 @@ class MenuEngine {
   bool IsWithin(HTREEITEM item, HTREEITEM ancestor) const;
   // The items behind the entries of a menu's built popups, by entry identifier.
   std::vector<MenuItem*>& EntryItems(int menu) { return entryItems_[menu]; }
-  // The items of a menu's built popups by their tree items, for drawing them without asking
-  // the tree view (whose look-ups grow with the tree on some platforms).
-  std::unordered_map<HTREEITEM, MenuItem*>& DrawnItems(int menu) { return drawnItems_[menu]; }
+  // The items of a menu's built popups by their tree items, for drawing them.
+  DrawnItems& Drawn(int menu) { return drawnItems_[menu]; }
+  // The record of an owner-drawn entry's tree item: from the built popups, else the tree's.
   MenuItem* DrawnItem(HTREEITEM item) const;
 
   // What the program does when a menu's items have changed or have been loaded, before the
@@ -89,7 +89,7 @@ class MenuEngine {
   HWND owner_;
   unsigned generation_ = 0;
   std::vector<MenuItem*> entryItems_[2];
-  std::unordered_map<HTREEITEM, MenuItem*> drawnItems_[2];
+  DrawnItems drawnItems_[2];
   std::unique_ptr<IconList> icons_;
   ChangeListener listener_;
 };

@@ -24,7 +24,7 @@ class Builder {
  public:
   Builder(MenuEngine& engine, int menu, PopupOptions const& options)
       : engine_(engine), menu_(menu), options_(options), entries_(engine.EntryItems(menu)),
-        drawn_(engine.DrawnItems(menu)) {
+        drawn_(engine.Drawn(menu)) {
     LoadText(more_, IDS_MORE);
   }
 
@@ -32,7 +32,7 @@ class Builder {
     bool const topLevel = node->Parent() && !node->Parent()->Parent();
     node->flags = static_cast<std::uint8_t>((node->flags & ~(kMenuBits | kTopLevelBit)) | (menu_ & kMenuBits) |
                                             (topLevel ? kTopLevelBit : 0));
-    if (node->treeItem) drawn_[node->treeItem] = node;
+    if (node->treeItem) drawn_.Add(node->treeItem, node);
     if (!node->FirstChild()) {
       if (node->kind != kPopup) AppendLeaf(node, parentMenu, topLevel);
       return;
@@ -106,7 +106,7 @@ class Builder {
   int menu_;
   PopupOptions options_;
   std::vector<MenuItem*>& entries_;
-  std::unordered_map<HTREEITEM, MenuItem*>& drawn_;
+  DrawnItems& drawn_;
   wchar_t more_[kTextCapacity] = {};
 };
 
@@ -135,17 +135,18 @@ bool FindEntryOf(HMENU menu, HMENU popup, HMENU& holder, int& position) {
 }
 
 // Every entry of a popup about to be destroyed, and of the popups and pages inside it, stops
-// leading to its item: its identifier and its tree item may be handed out again.
-void ForgetEntries(HMENU popup, std::vector<MenuItem*>& entries, std::unordered_map<HTREEITEM, MenuItem*>& drawn) {
+// leading to its item: its identifier and its tree item may be handed out again. The tree
+// items are collected in `gone`.
+void ForgetEntries(HMENU popup, std::vector<MenuItem*>& entries, std::vector<HTREEITEM>& gone) {
   int const count = GetMenuItemCount(popup);
   for (int i = 0; i < count; ++i) {
     MENUITEMINFOW info = {};
     info.cbSize = sizeof(info);
     info.fMask = MIIM_SUBMENU | MIIM_DATA | MIIM_ID;
     if (!GetMenuItemInfoW(popup, i, TRUE, &info)) continue;
-    drawn.erase(reinterpret_cast<HTREEITEM>(info.dwItemData));
+    gone.push_back(reinterpret_cast<HTREEITEM>(info.dwItemData));
     if (info.hSubMenu) {
-      ForgetEntries(info.hSubMenu, entries, drawn);
+      ForgetEntries(info.hSubMenu, entries, gone);
     } else {
       UINT const index = info.wID % kEntryRange;
       if (index > 0 && index <= entries.size()) entries[index - 1] = nullptr;
@@ -180,8 +181,9 @@ void RebuildMenu(MenuEngine& engine, int menu, PopupOptions const& options) {
   if (!root) return;
   DestroyPopups(root);
   engine.EntryItems(menu).clear();
-  engine.DrawnItems(menu).clear();
+  engine.Drawn(menu).Clear();
   Builder(engine, menu, options).BuildNode(root, nullptr);
+  engine.Drawn(menu).Sort();
 }
 
 void RebuildChanged(MenuEngine& engine, int menu, HTREEITEM within) {
@@ -204,13 +206,16 @@ void RebuildChanged(MenuEngine& engine, int menu, HTREEITEM within, PopupOptions
     return;
   }
   HMENU const old = node->popup;
-  ForgetEntries(old, entries, engine.DrawnItems(menu));
+  std::vector<HTREEITEM> gone;
+  ForgetEntries(old, entries, gone);
+  engine.Drawn(menu).Remove(std::move(gone));
   for (MenuItem* child = node->FirstChild(); child; child = child->NextSibling()) ForgetPopups(child);
   node->popup = nullptr;
   // The old popup goes (with the popups and pages inside it) before any new one is made: a
   // handle freed with it may be handed out again to a new popup.
   DestroyMenu(old);
   Builder(engine, menu, options).BuildNode(node, nullptr);
+  engine.Drawn(menu).Sort();
   MENUITEMINFOW info = {};
   info.cbSize = sizeof(info);
   info.fMask = MIIM_SUBMENU;
