@@ -88,7 +88,7 @@ bool IsBatchName(wchar_t const* name) {
 bool RunBatchFile(wchar_t const* path) { return RunBatchFile(path, DeviceBatchActions()); }
 
 bool RunBatchFile(wchar_t const* path, BatchActions& actions) {
-  std::vector<std::uint8_t> bytes;
+  FileBytes bytes;
   if (!ReadFileBytes(path, bytes, kLargestBatchFile)) return false;
   for (std::u16string const& line : batchfile::ReadLines(bytes.data(), bytes.size())) RunLine(line, actions);
   return true;
@@ -96,7 +96,7 @@ bool RunBatchFile(wchar_t const* path, BatchActions& actions) {
 
 bool LoadBatchCommands(wchar_t const* path, std::vector<batchfile::Command>& commands) {
   commands.clear();
-  std::vector<std::uint8_t> bytes;
+  FileBytes bytes;
   if (!ReadFileBytes(path, bytes, kLargestBatchFile)) return false;
   for (std::u16string const& line : batchfile::ReadLines(bytes.data(), bytes.size())) {
     batchfile::Command command;

@@ -117,7 +117,7 @@ bool LoadMenus(MenuEngine& engine, int first) {
 }
 
 HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu) {
-  std::vector<std::uint8_t> bytes;
+  FileBytes bytes;
   bool missing = false;
   engine.unreadable[menu] = false;
   if (!ReadFileBytes(path, bytes, kLargestMenuFile + 1, &missing)) {

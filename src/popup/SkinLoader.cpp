@@ -48,7 +48,7 @@ void LoadSkin(Skin& skin, std::wstring const& path) {
 
 bool ReadSkinFile(Skin& skin, std::wstring const& path) {
   ReleaseSkin(skin);
-  std::vector<std::uint8_t> bytes;
+  FileBytes bytes;
   if (!ReadFileBytes(path.c_str(), bytes, kLargestSkinFile)) return false;
   std::u16string const text = skinfile::DecodeText(bytes.data(), bytes.size());
   auto const lines = skinfile::SplitLines(text);

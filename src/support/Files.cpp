@@ -4,8 +4,8 @@
 
 #include <string>
 
-bool ReadFileBytes(wchar_t const* path, std::vector<std::uint8_t>& bytes, std::uint32_t limit, bool* missing) {
-  bytes.clear();
+bool ReadFileBytes(wchar_t const* path, FileBytes& bytes, std::uint32_t limit, bool* missing) {
+  FileBytes().swap(bytes);
   if (missing) *missing = false;
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -22,7 +22,7 @@ bool ReadFileBytes(wchar_t const* path, std::vector<std::uint8_t>& bytes, std::u
                              got == bytes.size());
   }
   CloseHandle(file);
-  if (!read) bytes.clear();
+  if (!read) FileBytes().swap(bytes);
   return read;
 }
 

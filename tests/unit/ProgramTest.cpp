@@ -48,7 +48,7 @@ TEST(Program, APathJoinThatDoesNotFitLeavesNoPathRatherThanACutOne) {
 namespace {
 
 std::string ReadAll(std::wstring const& path) {
-  std::vector<std::uint8_t> bytes;
+  FileBytes bytes;
   if (!ReadFileBytes(path.c_str(), bytes, 1 << 20)) return "(unreadable)";
   return std::string(bytes.begin(), bytes.end());
 }
