@@ -156,9 +156,13 @@ int main() {
     double const load = MenuLoadMicros(owner, tree);
     double const start = Median(times);
     double const bareStart = Median(bareTimes);
+    // The machine drifts between starts more than the programs differ: the ratio is the median
+    // of the ratios of each start to the bare start right after it.
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < times.size(); ++i) ratios.push_back(times[i] / (bareTimes[i] + load));
     Report("start to key", items, start, bareStart);
-    printf("%-18s %6d items %10.0f us   bare + menu load %10.0f us   ratio %5.2f\n", "  vs bare + load", items,
-           start, bareStart + load, start / (bareStart + load));
+    printf("%-18s %6d items %10.0f us   bare + menu load %10.0f us   ratio %5.2f (paired)\n", "  vs bare + load",
+           items, start, bareStart + load, Median(ratios));
     double const kib = Median(memory);
     double const bareKib = Median(bareMemory);
     printf("%-18s %6d items %10.0f KiB  bare  %10.0f KiB  ratio %5.2f\n", "private bytes", items, kib, bareKib,
