@@ -15,10 +15,10 @@ class MenuItem;
 class DrawnItems {
  public:
   void Clear();
-  // Adds or replaces the record of a tree item; Sort makes the look-up fast again.
+  // Adds or replaces the record (not null) of a tree item; Sort makes the look-up fast again.
   void Add(HTREEITEM tree, MenuItem* item);
   // Removes every entry of these tree items, in one pass over the array.
-  void Remove(std::vector<HTREEITEM> trees);
+  void Remove(std::vector<HTREEITEM> const& trees);
   // Called when a build is done; a later Add for the same tree item wins over an earlier one.
   void Sort();
   MenuItem* Find(HTREEITEM tree) const;

@@ -208,7 +208,7 @@ void RebuildChanged(MenuEngine& engine, int menu, HTREEITEM within, PopupOptions
   HMENU const old = node->popup;
   std::vector<HTREEITEM> gone;
   ForgetEntries(old, entries, gone);
-  engine.Drawn(menu).Remove(std::move(gone));
+  engine.Drawn(menu).Remove(gone);
   for (MenuItem* child = node->FirstChild(); child; child = child->NextSibling()) ForgetPopups(child);
   node->popup = nullptr;
   // The old popup goes (with the popups and pages inside it) before any new one is made: a

@@ -23,7 +23,7 @@ TEST(DrawnItems, TheNewestRecordOfATreeItemWinsAndRemovalKeepsTheRest) {
   EXPECT_EQ(&first, drawn.Find(Tree(4)));
   EXPECT_EQ(nullptr, drawn.Find(Tree(2)));
 
-  drawn.Remove({Tree(9), Tree(3), Tree(2)});
+  drawn.Remove({Tree(9), Tree(3), Tree(2), Tree(9)});  // one named twice, one never added
   drawn.Add(Tree(4), &second);  // added again by the rebuild, not sorted yet
   drawn.Add(Tree(11), &first);
   EXPECT_EQ(&second, drawn.Find(Tree(4))) << "before the sort";
