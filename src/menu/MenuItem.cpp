@@ -21,7 +21,7 @@ MenuItem::MenuItem(std::wstring_view caption, std::wstring_view target, std::wst
 
 void MenuItem::SetTexts(std::wstring_view caption, std::wstring_view target, std::wstring_view parameters) {
   std::size_t const size = caption.size() + target.size() + parameters.size() + 2;
-  // The texts come from the editor's fields and from menu files of bounded size.
+  // The offsets are 32-bit; no editor field or menu file (16 MB at most) comes near that.
   if (size > UINT32_MAX - 1) throw std::length_error("menu item texts");
   std::unique_ptr<wchar_t[]> text(new wchar_t[size + 1]);
   wchar_t* at = text.get();
