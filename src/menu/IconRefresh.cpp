@@ -60,9 +60,9 @@ void RunIconStep(MenuEngine* engine, WPARAM what, IconStep& step) {
     return;
   }
   if (what != 0) {
-    step.icon = engine->Icons().Add(step.target.c_str(), step.shellIcon);
+    int const icon = engine->Icons().Add(step.target.c_str(), step.shellIcon);
     step.shellIcon = nullptr;
-    step.walk->Apply(*engine, step.item, step.icon);
+    step.walk->Apply(*engine, step.item, icon);
   }
   // Targets the list already has a picture for are set here and now (the walk's bound keeps a
   // step within a few milliseconds); the step returns to the worker for a target the shell
@@ -73,13 +73,13 @@ void RunIconStep(MenuEngine* engine, WPARAM what, IconStep& step) {
     step.more = step.item != nullptr;
     if (!step.more) return;
     ItemText const target = step.item->Target();
-    step.icon = engine->Icons().Known(target.c_str());
-    if (step.icon < 0) {
+    int const icon = engine->Icons().Known(target.c_str());
+    if (icon < 0) {
       step.target.assign(target.c_str(), target.size());
       step.pending = true;
       return;
     }
-    step.walk->Apply(*engine, step.item, step.icon);
+    step.walk->Apply(*engine, step.item, icon);
   }
 }
 

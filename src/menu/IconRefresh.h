@@ -49,7 +49,6 @@ struct IconStep {
   bool pending = false;  // `item` waits for the shell's icon of `target`
   MenuItem* item = nullptr;
   std::wstring target;
-  int icon = -1;
   HICON shellIcon = nullptr;
   // Set for the walk of the program's start: its last step also takes the keys, on the
   // editor's thread and before anything else runs there.
