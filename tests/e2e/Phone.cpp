@@ -15,6 +15,16 @@
 
 namespace phone {
 
+int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+
+int ScaledSize(int pixels) {
+  HDC screen = GetDC(nullptr);
+  int const dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return static_cast<int>(pixels * (dpi / 96.0));
+}
+
 std::wstring ProgramFolder() { return L"P:\\Program Files\\Popdeck\\"; }
 std::wstring ProgramPath() { return ProgramFolder() + L"popdeck.exe"; }
 

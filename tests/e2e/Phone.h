@@ -14,6 +14,12 @@
 
 namespace phone {
 
+// The phone's screen, as the program sees it: its size and a size designed at 96 DPI scaled
+// by the display scale (the screen's DPI / 96, truncated as the program does).
+int ScreenWidth();
+int ScreenHeight();
+int ScaledSize(int pixels);
+
 // The installed program on the phone's drive.
 std::wstring ProgramPath();
 std::wstring ProgramFolder();

@@ -101,8 +101,8 @@ TEST_F(Keys, HoldingTheRightSoftKeyShowsMenuZeroInTheBottomRightCorner) {
   ASSERT_TRUE(WaitForPopup());
   RECT popup;
   GetWindowRect(OpenPopup(), &popup);
-  EXPECT_EQ(240, popup.right);
-  EXPECT_EQ(320 - 20, popup.bottom);
+  EXPECT_EQ(ScreenWidth(), popup.right);
+  EXPECT_EQ(ScreenHeight() - ScaledSize(20), popup.bottom);
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
   HWND const home = FindWindowW(L"DesktopExplorerWindow", nullptr);
@@ -142,7 +142,7 @@ TEST_F(Keys, VolumeDownShowsTheLeftMenuAtOnceInTheBottomLeftCorner) {
   RECT popup;
   GetWindowRect(OpenPopup(), &popup);
   EXPECT_EQ(0, popup.left);
-  EXPECT_EQ(320 - 20, popup.bottom);
+  EXPECT_EQ(ScreenHeight() - ScaledSize(20), popup.bottom);
   PressKey(VK_RETURN, 40);  // with nothing selected Enter closes it
   PressKey(VK_ESCAPE, 40);
   EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
@@ -155,7 +155,7 @@ TEST_F(Keys, ASecondStartWithShowMenuShowsTheMenu) {
   ASSERT_TRUE(WaitForPopup());
   RECT popup;
   GetWindowRect(OpenPopup(), &popup);
-  EXPECT_EQ(240, popup.right);
+  EXPECT_EQ(ScreenWidth(), popup.right);
 }
 
 TEST_F(Keys, WithTheEditorInFrontATapOpensItsOwnSoftKeyMenu) {
@@ -166,7 +166,7 @@ TEST_F(Keys, WithTheEditorInFrontATapOpensItsOwnSoftKeyMenu) {
   // The Edit drop-down sits on the right above the soft-key bar.
   RECT popup;
   GetWindowRect(OpenPopup(), &popup);
-  EXPECT_EQ(240, popup.right);
+  EXPECT_EQ(ScreenWidth(), popup.right);
   EXPECT_FALSE(WaitUntil([] { return Messaging() != nullptr; }, kNothingHappensWithin)) << "the tap reached the Home screen";
 }
 

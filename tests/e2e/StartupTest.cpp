@@ -27,8 +27,8 @@ void ExpectEditorOnScreen(HWND editor) {
   GetWindowRect(bar, &barRect);
   EXPECT_EQ(0, editorRect.left);
   EXPECT_EQ(0, editorRect.top);
-  EXPECT_EQ(240, editorRect.right);
-  EXPECT_EQ(320, barRect.bottom);
+  EXPECT_EQ(phone::ScreenWidth(), editorRect.right);
+  EXPECT_EQ(phone::ScreenHeight(), barRect.bottom);
   EXPECT_EQ(barRect.top, editorRect.bottom);
 }
 
