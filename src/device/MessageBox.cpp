@@ -1,7 +1,7 @@
 // Message boxes that fit the phone's screen. The phone's own boxes are made for its narrow
 // screen; the desktop's are as wide as their longest line (a path does not wrap), so a box
 // that would stand out of the screen is made as wide as the screen, its text wrapped anew and
-// its buttons moved below it.
+// its buttons moved below it; text too long for that takes the icon's place as well.
 #include "device/Device.h"
 
 #include <commctrl.h>
@@ -53,20 +53,39 @@ int TextHeight(HWND label, int width) {
   return rect.bottom;
 }
 
+// The box's icon, or null.
+HWND IconLabel(HWND box) {
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (IsClass(child, L"Static") && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) return child;
+  }
+  return nullptr;
+}
+
 void FitToScreen(HWND box) {
   int const screenWidth = GetSystemMetrics(SM_CXSCREEN);
   int const screenHeight = GetSystemMetrics(SM_CYSCREEN);
   RECT frame;
   GetWindowRect(box, &frame);
   int const width = frame.right - frame.left;
-  if (frame.left >= 0 && frame.right <= screenWidth) return;
+  int const height = frame.bottom - frame.top;
+  if (frame.left >= 0 && frame.right <= screenWidth && frame.top >= 0 && frame.bottom <= screenHeight) return;
   int const shrink = width > screenWidth ? width - screenWidth : 0;
   int grow = 0;
   if (HWND label = TextLabel(box)) {
-    RECT const rect = ChildRect(box, label);
-    int const labelWidth = rect.right - rect.left - shrink;
-    int const needed = TextHeight(label, labelWidth);
-    if (needed > rect.bottom - rect.top) grow = needed - (rect.bottom - rect.top);
+    RECT rect = ChildRect(box, label);
+    int labelWidth = rect.right - rect.left - shrink;
+    int needed = TextHeight(label, labelWidth);
+    // Text too long for the screen even at its width takes the icon's place too.
+    HWND icon = IconLabel(box);
+    if (icon && height - (rect.bottom - rect.top) + needed > screenHeight) {
+      RECT const iconRect = ChildRect(box, icon);
+      ShowWindow(icon, SW_HIDE);
+      labelWidth += rect.left - iconRect.left;
+      rect.left = iconRect.left;
+      needed = TextHeight(label, labelWidth);
+    }
+    grow = needed - (rect.bottom - rect.top);
+    if (height + grow > screenHeight) grow = screenHeight - height;
     // The label breaks long words as the measure did.
     SetWindowLongW(label, GWL_STYLE, GetWindowLongW(label, GWL_STYLE) | SS_EDITCONTROL);
     MoveWindow(label, rect.left, rect.top, labelWidth, rect.bottom - rect.top + grow, TRUE);
@@ -90,8 +109,7 @@ void FitToScreen(HWND box) {
     MoveWindow(child, rect.left + shift, rect.top + grow, rect.right - rect.left, rect.bottom - rect.top, TRUE);
   }
   int const newWidth = width - shrink;
-  int newHeight = frame.bottom - frame.top + grow;
-  if (newHeight > screenHeight) newHeight = screenHeight;
+  int const newHeight = height + grow;
   SetWindowPos(box, nullptr, (screenWidth - newWidth) / 2, (screenHeight - newHeight) / 2, newWidth, newHeight,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }

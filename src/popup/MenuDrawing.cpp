@@ -5,6 +5,7 @@
 #include "support/Program.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuItem.h"
+#include "popup/PageRoom.h"
 #include "popup/PopupBuilder.h"
 #include "popup/Skin.h"
 #include "resources/resource.h"
@@ -155,7 +156,26 @@ void DrawContent(MenuEngine* engine, DRAWITEMSTRUCT const& draw, int margin, wch
     top = r.top;
   }
   text.top = top;
-  DrawTextW(draw.hDC, caption, -1, &text, DT_VCENTER);
+  // A caption wider than the entry (the entry is never wider than the screen) ends in "...".
+  DrawTextW(draw.hDC, caption, -1, &text, DT_SINGLELINE | DT_END_ELLIPSIS);
+}
+
+// The width of a caption in the font it is drawn with: the skin's, selected or not (the wider
+// counts), or the platform's menu font.
+int CaptionWidth(Skin const& skin, ItemText const& caption) {
+  ScreenDC screen;
+  int widest = 0;
+  HFONT const fonts[2] = {skin.TextFont, skin.SelectFont};
+  for (int i = 0; i < 2; ++i) {
+    HFONT const font = fonts[i];
+    if (i == 1 && font == fonts[0]) break;
+    Font menuFont(font ? nullptr : CreateMenuFont());
+    ScopedSelect chosen(screen.Get(), font ? font : menuFont.Get());
+    SIZE extent = {};
+    GetTextExtentPoint32W(screen.Get(), caption.c_str(), static_cast<int>(caption.size()), &extent);
+    if (extent.cx > widest) widest = extent.cx;
+  }
+  return widest;
 }
 
 }  // namespace
@@ -173,12 +193,11 @@ void MeasureMenuItem(MenuDrawingContext const& context, MEASUREITEMSTRUCT& measu
   measure.itemHeight = Scaled(20);
   if (!entry.item) return;
   Skin const& skin = *context.skins[entry.menu];
-  ScreenDC screen;
-  SIZE extent = {};
-  ItemText const caption = entry.item->Caption();
-  GetTextExtentExPointW(screen.Get(), caption.c_str(), static_cast<int>(caption.size()), 0, nullptr, nullptr, &extent);
   int const margin = entry.topLevel ? skin.Offset[0] : skin.Offset[1];
-  measure.itemWidth = extent.cx + GetSystemMetrics(SM_CXSMICON) + Scaled(15) + 3 * Scaled(2) + margin;
+  int const width = CaptionWidth(skin, entry.item->Caption()) + GetSystemMetrics(SM_CXSMICON) + Scaled(15) +
+                    3 * Scaled(2) + margin;
+  int const widest = WidestDrawnEntry();
+  measure.itemWidth = static_cast<UINT>(width < widest ? width : widest);
 }
 
 void DrawMenuItem(MenuDrawingContext const& context, DRAWITEMSTRUCT const& draw) {

@@ -24,7 +24,7 @@ class Builder {
  public:
   Builder(MenuEngine& engine, int menu, PopupOptions const& options)
       : engine_(engine), menu_(menu), options_(options), entries_(engine.EntryItems(menu)),
-        drawn_(engine.Drawn(menu)) {
+        drawn_(engine.Drawn(menu)), captions_(options.ownerDraw ? 0 : options.room.textWidth) {
     LoadText(more_, IDS_MORE);
   }
 
@@ -46,14 +46,27 @@ class Builder {
     int row = 1;
     MenuItem* tenth = nullptr;
     bool const isRoot = !node->Parent();
+    PageRoom const& room = options_.room;
+    int const roomLeft = room.height - room.frame;
+    int used = 0;  // the height of the page's entries so far
+    int rest = 0;  // the height of the entries still to come
+    if (room.height > 0) {
+      for (MenuItem* child = node->FirstChild(); child; child = child->NextSibling()) rest += EntryHeight(child);
+    }
     for (MenuItem* child = node->FirstChild(); child; child = child->NextSibling()) {
-      if (options_.paging && row == options_.rows && child->NextSibling()) {
+      int const height = room.height > 0 ? EntryHeight(child) : 0;
+      // The page ends where the rest will not fit and this entry would leave no room for "More".
+      bool const full = room.height > 0 && used > 0 && used + rest > roomLeft && used + height + room.entry > roomLeft;
+      if ((options_.paging && row == options_.rows && child->NextSibling()) || full) {
         HMENU page = CreatePopupMenu();
         AppendMore(current, page, isRoot);
         if (tenth) SetRow(tenth, RowOf(tenth) + 1);  // 0 must reach "More", not the tenth entry
         current = page;
         row = 1;
+        used = 0;
       }
+      used += height;
+      rest -= height;
       bool const numbered = child->kind != kSeparator && !(child->kind == kPopup && !child->FirstChild());
       if (numbered) {
         SetRow(child, row);
@@ -65,6 +78,13 @@ class Builder {
   }
 
  private:
+  // The height an item's entry takes on a page: a popup with nothing in it shows none.
+  int EntryHeight(MenuItem const* item) const {
+    if (item->kind == kSeparator) return options_.room.separator;
+    if (item->kind == kPopup && !item->FirstChild()) return 0;
+    return options_.room.entry;
+  }
+
   UINT NewEntry(MenuItem* item) {
     if (entries_.size() + 1 >= kEntryRange) return 0;  // beyond the range the entry cannot be chosen
     entries_.push_back(item);
@@ -78,7 +98,8 @@ class Builder {
       AppendMenuW(menu, flags | MF_OWNERDRAW, id, reinterpret_cast<wchar_t const*>(data));
       return;
     }
-    AppendMenuW(menu, flags, id, text);
+    std::wstring shortened;
+    AppendMenuW(menu, flags, id, captions_.Fit(text, shortened));
     MENUITEMINFOW info = {};
     info.cbSize = sizeof(info);
     info.fMask = MIIM_DATA;
@@ -107,6 +128,7 @@ class Builder {
   PopupOptions options_;
   std::vector<MenuItem*>& entries_;
   DrawnItems& drawn_;
+  CaptionFitter captions_;
   wchar_t more_[kTextCapacity] = {};
 };
 
@@ -170,6 +192,7 @@ PopupOptions PopupOptionsFor(int menu) {
     options.rows = settings->RowsNum;
     options.ownerDraw = (menu == 0 ? settings->OwnerDrawEnabled : settings->OwnerDrawEnabled2) != 0;
   }
+  options.room = PageRoomOnScreen(options.ownerDraw);
   return options;
 }
 

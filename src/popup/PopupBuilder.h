@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "popup/PageRoom.h"
+
 class MenuEngine;
 class MenuItem;
 
@@ -12,9 +14,13 @@ struct PopupOptions {
   bool paging = false;  // split long popups into pages of `rows` entries
   int rows = 10;
   bool ownerDraw = false;
+  // Whatever the paging, a page also ends where the screen has no room for it: a popup is
+  // never taller than the room above the soft-key bar.
+  PageRoom room;
 };
 
-// The options of a menu from the program's settings (defaults without settings).
+// The options of a menu from the program's settings (defaults without settings) and the room
+// of this screen.
 PopupOptions PopupOptionsFor(int menu);
 
 // Destroys the menu's popups and builds them again from its tree.

@@ -37,7 +37,7 @@ class Drawing : public ::testing::Test {
     engine->roots[kRightMenu] = CreateRoot(*engine, kRightMenu, false);
     item = InsertItem(*engine, engine->roots[kRightMenu], L"Item", L"", L"", kShortcut, 0);
     unnamed = InsertItem(*engine, engine->roots[kRightMenu], L"", L"", L"", kShortcut, 0);
-    RebuildMenu(*engine, kRightMenu, {false, 10, true});
+    RebuildMenu(*engine, kRightMenu, {false, 10, true, {}});
     for (Skin* skin : {&skins[0], &skins[1]}) {
       ResetSkin(*skin);
       skin->BackGroundColor = kBackground;

@@ -106,9 +106,65 @@ TEST_F(Popups, PagingSplitsLongPopupsSoThatZeroReachesMore) {
     engine->DeleteMenuTree(kRightMenu);
     engine->roots[kRightMenu] = CreateRoot(*engine, kRightMenu, false);
     AddShortcuts(engine->roots[kRightMenu], c.shortcuts);
-    RebuildMenu(*engine, kRightMenu, {true, c.rows, false});
+    RebuildMenu(*engine, kRightMenu, {true, c.rows, false, {}});
     EXPECT_EQ(c.pages, Pages(RootPopup(kRightMenu))) << c.rows << " rows, " << c.shortcuts << " shortcuts";
   }
+}
+
+// A page also ends where the screen has no room for it, paging on or off: here a room of five
+// entries of 20 pixels (a separator takes 10) inside a frame of 6.
+TEST_F(Popups, APageNeverHoldsMoreThanTheScreenHasRoomFor) {
+  PageRoom const room{6 + 5 * 20, 6, 20, 10, 0};
+  struct Case {
+    bool paging;
+    int rows;
+    wchar_t const* shape;  // s a shortcut, - a separator
+    Pages_ pages;
+  } const cases[] = {
+      {false, 10, L"sssss", {L"1 2 3 4 5"}},                                   // fits exactly
+      {false, 10, L"ssssss", {L"1 2 3 4 More", L"1 2"}},                       // one more: "More" takes a row
+      {false, 10, L"ssssssssssss", {L"1 2 3 4 More", L"1 2 3 4 More", L"1 2 3 4"}},
+      {true, 10, L"ssssssssssss", {L"1 2 3 4 More", L"1 2 3 4 More", L"1 2 3 4"}},  // the room is smaller
+      {true, 3, L"ssssss", {L"1 2 More", L"1 2 More", L"1 2"}},                 // the user's rows are
+      {false, 10, L"ss-ss-ss", {L"1 2 - 3 More", L"1 - 2 3"}},                  // separators take half
+      {false, 10, L"s-s-s-s-s", {L"1 - 2 - 3 More", L"- 1 - 2"}},
+  };
+  for (auto const& c : cases) {
+    engine->DeleteMenuTree(kRightMenu);
+    engine->roots[kRightMenu] = CreateRoot(*engine, kRightMenu, false);
+    for (wchar_t const* k = c.shape; *k; ++k) Add(engine->roots[kRightMenu], *k == L'-' ? kSeparator : kShortcut);
+    RebuildMenu(*engine, kRightMenu, {c.paging, c.rows, false, room});
+    EXPECT_EQ(c.pages, Pages(RootPopup(kRightMenu))) << c.shape << ", paging " << c.paging << ", " << c.rows << " rows";
+  }
+}
+
+TEST_F(Popups, APlainCaptionWiderThanTheScreenEndsInAnEllipsis) {
+  std::wstring const longCaption(200, L'W');
+  HTREEITEM root = engine->roots[kRightMenu];
+  Add(root, kShortcut, longCaption.c_str());
+  Add(root, kShortcut, L"Notes");
+  PageRoom const room = PageRoomOnScreen(false);
+  ASSERT_GT(room.textWidth, 0);
+  RebuildMenu(*engine, kRightMenu, {false, 10, false, room});
+  HMENU popup = RootPopup(kRightMenu);
+  wchar_t shown[256] = {};
+  GetMenuStringW(popup, 0, shown, 256, MF_BYPOSITION);
+  std::wstring const cut(shown);
+  ASSERT_FALSE(cut.empty());
+  EXPECT_EQ(L'\x2026', cut.back());
+  EXPECT_LT(cut.size(), longCaption.size());
+  HDC dc = GetDC(nullptr);
+  HFONT font = CreateMenuFont();
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent = {};
+  GetTextExtentPoint32W(dc, shown, static_cast<int>(cut.size()), &extent);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  EXPECT_LE(extent.cx, room.textWidth);
+  GetMenuStringW(popup, 1, shown, 256, MF_BYPOSITION);
+  EXPECT_STREQ(L"Notes", shown) << "a caption that fits is left whole";
+  EXPECT_EQ(longCaption, std::wstring(engine->ItemOf(engine->FirstChild(root))->Caption())) << "the item keeps its caption";
 }
 
 TEST_F(Popups, SeparatorsAndEmptyPopupsAreNotNumberedNorCounted) {
@@ -120,9 +176,9 @@ TEST_F(Popups, SeparatorsAndEmptyPopupsAreNotNumberedNorCounted) {
   Add(root, kShortcut);
   Add(root, kSeparator);
   Add(root, kShortcut);
-  RebuildMenu(*engine, kRightMenu, {true, 3, false});
+  RebuildMenu(*engine, kRightMenu, {true, 3, false, {}});
   EXPECT_EQ((Pages_{L"1 - 2 More", L"1 - 2"}), Pages(RootPopup(kRightMenu))) << "the empty popup has no entry";
-  RebuildMenu(*engine, kRightMenu, {false, 3, false});
+  RebuildMenu(*engine, kRightMenu, {false, 3, false, {}});
   EXPECT_EQ((Pages_{L"1 - 2 3 - 4"}), Pages(RootPopup(kRightMenu)));
 }
 
@@ -130,7 +186,7 @@ TEST_F(Popups, NestedPopupsGetSubmenusAndEntriesLeadBackToTheirItems) {
   HTREEITEM root = engine->roots[kLeftMenu];
   HTREEITEM games = Add(root, kPopup, L"Games");
   HTREEITEM chess = Add(games, kShortcut, L"Chess");
-  RebuildMenu(*engine, kLeftMenu, {false, 10, false});
+  RebuildMenu(*engine, kLeftMenu, {false, 10, false, {}});
   HMENU popup = RootPopup(kLeftMenu);
   ASSERT_NE(nullptr, popup);
   ASSERT_EQ(1, GetMenuItemCount(popup));
@@ -158,7 +214,7 @@ TEST_F(Popups, OwnerDrawnEntriesCarryTheirTreeItemsAndCodes) {
   HTREEITEM first = Add(root, kShortcut);
   Add(root, kSeparator);
   AddShortcuts(root, 3);
-  RebuildMenu(*engine, kLeftMenu, {true, 3, true});
+  RebuildMenu(*engine, kLeftMenu, {true, 3, true, {}});
   HMENU popup = RootPopup(kLeftMenu);
   auto data = [](HMENU menu, int position, UINT* type) {
     MENUITEMINFOW info = {};
@@ -174,7 +230,7 @@ TEST_F(Popups, OwnerDrawnEntriesCarryTheirTreeItemsAndCodes) {
   EXPECT_EQ(0x803u, data(popup, 1, &type)) << "a top-level separator of menu 1";
   EXPECT_EQ(3u, data(popup, GetMenuItemCount(popup) - 1, &type)) << "More of menu 1's root";
 
-  RebuildMenu(*engine, kRightMenu, {false, 10, false});
+  RebuildMenu(*engine, kRightMenu, {false, 10, false, {}});
   EXPECT_EQ(nullptr, RootPopup(kRightMenu)) << "a root without children has no popup";
 }
 
@@ -185,7 +241,7 @@ TEST_F(Popups, DigitsChooseByRowWhetherTheProgramDrawsTheEntriesOrNot) {
   Add(root, kShortcut);
   AddShortcuts(root, 10);  // twelve numbered rows: paging makes a "More" page
   for (bool const drawn : {false, true}) {
-    RebuildMenu(*engine, kRightMenu, {true, 10, drawn});
+    RebuildMenu(*engine, kRightMenu, {true, 10, drawn, {}});
     MenuDrawingContext const context{engine, {nullptr, nullptr}, nullptr, nullptr};
     HMENU const popup = RootPopup(kRightMenu);
     // Rows: 1, separator, 2, 3 ... 9, then "More" as the eleventh entry, which 0 opens.
@@ -231,7 +287,7 @@ std::wstring Describe(MenuEngine& engine, HMENU popup) {
 }  // namespace
 
 TEST_F(Popups, AChangeInsideOnePopupRebuildsItAloneAsAWholeBuildWould) {
-  PopupOptions const options{true, 3, true};  // pages of three, drawn by the program
+  PopupOptions const options{true, 3, true, {}};  // pages of three, drawn by the program
   engine->SetChangeListener([&](MenuEngine& changed, int menu, HTREEITEM within) {
     RebuildChanged(changed, menu, within, options);
   });
