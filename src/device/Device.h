@@ -87,6 +87,10 @@ bool HandleDialogNavigation(HWND dialog, UINT vk, bool release, bool repeat);
 // to show the focused control whole. The range follows the controls' places.
 void UpdatePageScrollRange(HWND dialog);
 void ScrollIntoView(HWND dialog, HWND control);
+// A page laid out wider than the screen is narrowed to it: every control's left and right edge
+// moves in proportion, so that the rightmost control keeps the page's left margin on its right
+// and no control overlaps another that it did not overlap before.
+void FitPageWidth(HWND dialog);
 // A WM_VSCROLL request of the page's scroll bar.
 void OnPageScroll(HWND dialog, WPARAM request);
 

@@ -74,6 +74,32 @@ void ScrollIntoView(HWND dialog, HWND control) {
   else if (rect.bottom > height - kMargin) ScrollTo(dialog, position + rect.bottom - height + kMargin);
 }
 
+void FitPageWidth(HWND dialog) {
+  RECT client;
+  GetClientRect(dialog, &client);
+  int left = client.right;
+  int right = 0;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) continue;
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    if (rect.left < left) left = rect.left;
+    if (rect.right > right) right = rect.right;
+  }
+  // The page keeps as much room on its right as on its left.
+  int const width = client.right - (left > 0 ? left : 0);
+  if (right <= width || right <= 0 || width <= 0) return;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    int const newLeft = MulDiv(rect.left, width, right);
+    int const newRight = MulDiv(rect.right, width, right);
+    MoveWindow(child, newLeft, rect.top, newRight - newLeft, rect.bottom - rect.top, TRUE);
+  }
+}
+
 void OnPageScroll(HWND dialog, WPARAM request) {
   int const position = Position(dialog);
   int const line = 16;

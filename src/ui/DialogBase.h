@@ -81,7 +81,7 @@ class ModalDialog : public DialogBase {
       if (!self || self->dialog_ != window) return FALSE;
       switch (message) {
         case WM_COMMAND: return self->OnCommand(LOWORD(wParam), HIWORD(wParam));
-        case WM_SIZE: self->OnLayout(LOWORD(lParam), HIWORD(lParam)); return TRUE;
+        case WM_SIZE: return self->OnSize(LOWORD(lParam), HIWORD(lParam));
         case WM_HOTKEY: return self->OnHotKey(wParam, lParam);
         default: return self->OnMessage(message, wParam, lParam);
       }
@@ -94,7 +94,15 @@ class ModalDialog : public DialogBase {
     AttachMenuBar(*this, window, Derived::kMenuBar);
     dialog_ = window;
     MakeFullScreen(window);
-    return OnInit();
+    BOOL const result = OnInit();
+    device::FitPageWidth(window);
+    return result;
+  }
+
+  BOOL OnSize(int width, int height) {
+    OnLayout(width, height);
+    device::FitPageWidth(dialog_);
+    return TRUE;
   }
 
   static inline Derived* current_ = nullptr;

@@ -1,0 +1,286 @@
+// The program on the phone's screen, whatever its size and density: every dialog walked with
+// the keypad shows each focused control whole, no control reaches past the page's right edge
+// (nor under its scroll bar), and both popups sit whole in their corners. These tests run on
+// the test phone's screen with the others, and on every other screen of the phones through
+// tools/screen-tests.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "Phone.h"
+#include "device/HotKeys.h"
+#include "menu/MenuRecord.h"
+#include "resources/resource.h"
+
+using namespace phone;
+
+namespace {
+
+std::string Describe(RECT const& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+std::string ControlName(HWND control) {
+  wchar_t kind[64] = {};
+  GetClassNameW(control, kind, 64);
+  return std::string(kind, kind + wcslen(kind)) + " " + std::to_string(GetDlgCtrlID(control));
+}
+
+bool Inside(RECT const& inner, RECT const& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+// The part of a dialog's page the user sees: its client area (without its scroll bar) on the
+// screen.
+RECT VisiblePage(HWND dialog) {
+  RECT client;
+  GetClientRect(dialog, &client);
+  MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  RECT const screen = {0, 0, ScreenWidth(), ScreenHeight()};
+  RECT visible;
+  IntersectRect(&visible, &client, &screen);
+  return visible;
+}
+
+// No visible control of the dialog reaches past the page's left or right edge.
+::testing::AssertionResult WithinWidth(HWND dialog) {
+  RECT const page = VisiblePage(dialog);
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT r;
+    GetWindowRect(child, &r);
+    if (r.left < page.left || r.right > page.right)
+      return ::testing::AssertionFailure() << ControlName(child) << " at " << Describe(r) << " reaches past the page "
+                                           << Describe(page);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult WholeOnPage(HWND dialog, HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  RECT const page = VisiblePage(dialog);
+  if (Inside(r, page)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the focused " << ControlName(control) << " at " << Describe(r)
+                                       << " is not whole on the page " << Describe(page);
+}
+
+// Walks the dialog in front with Down from its focused control until the focus comes round
+// again or stops moving, checking every control it reaches; then checks the width of the page.
+::testing::AssertionResult WalkDialog(wchar_t const* title) {
+  if (auto shown = WaitForDialog(title); !shown) return shown;
+  HWND const dialog = FindTitled(title);
+  HWND const first = FocusedWindow();
+  HWND focus = first;
+  for (int step = 0; step < 24; ++step) {
+    if (auto whole = WholeOnPage(dialog, focus); !whole) return whole << " (step " << step << ")";
+    PressKey(VK_DOWN);
+    HWND const before = focus;
+    if (!WaitUntil([&] { return (focus = FocusedWindow()) != before; }, 1500)) break;  // a list keeps the arrows
+    if (focus == first) break;
+  }
+  return WithinWidth(dialog);
+}
+
+// Ends the dialog in front with its right soft key (Cancel) and waits until it has gone.
+::testing::AssertionResult CancelDialog(wchar_t const* title) {
+  HWND const dialog = FindTitled(title);
+  PressKey(VK_F2);
+  if (WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); })) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << std::string(title, title + wcslen(title)) << "\" is still open";
+}
+
+class Screen : public PhoneTest {
+ protected:
+  void TearDown() override {
+    if (HWND window = FindEditor()) PostMessageW(window, WM_CLOSE, 0, 0);
+    program.WaitForExit(5000);
+    ClearSettings();
+    ResetMenuFiles();
+  }
+
+  void StartEditor() {
+    ASSERT_TRUE(program.Start(L""));
+    ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && GetForegroundWindow() == editor; }));
+  }
+
+  Program program;
+  HWND editor = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Screen, EveryDialogShowsEachFocusedControlWhole) {
+  ResetMenuFiles();
+  ASSERT_TRUE(NoKeySettings());
+  StartEditor();
+  ASSERT_TRUE(WithinWidth(editor));
+
+  ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_OPTION));
+  EXPECT_TRUE(WalkDialog(L"Option"));
+  ASSERT_TRUE(CancelDialog(L"Option"));
+
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SHORTCUT));
+  EXPECT_TRUE(WalkDialog(L"Insert Shortcut"));
+  ASSERT_TRUE(CancelDialog(L"Insert Shortcut"));
+
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_NEW_SMS));
+  EXPECT_TRUE(WalkDialog(L"SMS Number"));
+  ASSERT_TRUE(CancelDialog(L"SMS Number"));
+
+  ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_ABOUT));
+  EXPECT_TRUE(WalkDialog(L"About"));
+  PressKey(VK_F1);
+  ASSERT_TRUE(WaitUntil([] { return FindTitled(L"About") == nullptr; }));
+
+  ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_IMPORT_SHORTCUT));
+  EXPECT_TRUE(WalkDialog(L"Select File"));
+  PressKey(VK_F2);
+  ASSERT_TRUE(WaitUntil([] { return FindTitled(L"Select File") == nullptr; }));
+
+  // A message box: Delete asks first.
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(RoundTrip(editor));
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_DELETE));
+  EXPECT_TRUE(WalkDialog(L"Confirm"));
+  PressKey('N');
+  ASSERT_TRUE(WaitUntil([] { return FindTitled(L"Confirm") == nullptr; }));
+
+  // The batch dialogs: the manager, a new batch's editor, the command editor and key capture.
+  HWND manager = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+  ASSERT_TRUE(OpenBatchManager(editor, manager));
+  ASSERT_TRUE(WithinWidth(manager));
+  HWND batch = nullptr;
+  ASSERT_TRUE(OpenNewBatch(manager, batch));
+  ASSERT_TRUE(WithinWidth(batch));
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_BATCH_EDITOR_MENU, IDM_BATCH_INSERT_COPY));
+  EXPECT_TRUE(WalkDialog(L"Edit Batch"));
+  ASSERT_TRUE(CancelDialog(L"Edit Batch"));
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == batch; }));
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_BATCH_EDITOR_MENU, IDM_BATCH_INSERT_PRESS));
+  ASSERT_TRUE(WaitForDialog(L"Edit Batch"));
+  HWND const command = FindTitled(L"Edit Batch");
+  PressKey(VK_DOWN);  // to "...", which asks for the key
+  ASSERT_TRUE(WaitUntil([&] {
+    HWND focus = FocusedWindow();
+    return focus && IsChild(command, focus) && GetDlgCtrlID(focus) != 1001;
+  }));
+  PressKey(VK_RETURN);
+  HWND capture = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    HWND front = GetForegroundWindow();
+    wchar_t text[32] = {};
+    GetDlgItemTextW(front, 1017, text, 32);
+    if (std::wstring(text) != L"Press Any Key...") return false;
+    capture = front;
+    return true;
+  }));
+  EXPECT_TRUE(WithinWidth(capture));
+  HWND const label = GetDlgItem(capture, 1017);
+  EXPECT_TRUE(WholeOnPage(capture, label));
+  PressKey('5');
+  ASSERT_TRUE(WaitForDialog(L"Edit Batch"));
+  ASSERT_TRUE(CancelDialog(L"Edit Batch"));
+}
+
+namespace {
+
+// A right-key menu longer than any screen's page, led by a popup whose caption is wider than
+// any screen, and a short left-key menu.
+void WriteLongMenus() {
+  auto record = [](std::uint32_t kind, std::u16string caption) {
+    return menufile::MenuRecord{kind, std::move(caption), kind == 1 ? u"" : u"\\windows\\tmail.exe", u""};
+  };
+  menufile::MenuFileWriter right;
+  right.Record(record(1, u"Popdeck"));
+  right.Record(record(1, u"A popup whose caption is far too long for the screen of any of these phones"));
+  for (char16_t c : u"ABC") if (c) right.Record(record(0, u"Inside " + std::u16string(1, c)));
+  right.EndList();
+  for (int i = 0; i < 40; ++i) right.Record(record(0, u"Shortcut number " + std::u16string(1, u'A' + i % 26)));
+  right.EndList();
+  right.EndList();
+  ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
+  menufile::MenuFileWriter left;
+  left.Record(record(1, u"Left Menu"));
+  left.Record(record(0, u"Left item"));
+  left.EndList();
+  left.EndList();
+  ASSERT_TRUE(WriteMenuFile(L"left.menu", left.Bytes()));
+}
+
+}  // namespace
+
+// At the default settings and at the smallest and largest row counts, drawn by the program or
+// by the platform: the right-key popup ends at the soft-key bar's top in the bottom right
+// corner, the left-key popup in the bottom left, both whole (a popup that scrolled would have
+// been moved up to the top of the screen), and a submenu wider than the screen is not.
+TEST_F(Screen, BothPopupsSitWholeInTheirCorners) {
+  ResetMenuFiles();
+  WriteLongMenus();
+  ASSERT_FALSE(HasFatalFailure());
+  Program shell;
+  ASSERT_TRUE(shell.StartProgram(L"P:\\Windows\\phoneshell.exe", L""));
+  ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"Tray", L"Tray") != nullptr; }));
+  RECT const screen = {0, 0, ScreenWidth(), ScreenHeight()};
+  struct Case {
+    DWORD paging;
+    DWORD rows;
+    DWORD ownerDraw;
+  } const cases[] = {{0, 10, 1}, {1, 2, 0}, {1, 20, 1}, {1, 20, 0}};
+  for (auto const& c : cases) {
+    std::string const which = "paging " + std::to_string(c.paging) + ", " + std::to_string(c.rows) + " rows, drawn " +
+                              std::to_string(c.ownerDraw);
+    ClearSettings();
+    ASSERT_TRUE(SetSetting(L"Enabled", 1));
+    ASSERT_TRUE(SetSetting(L"Key", VK_F2));
+    ASSERT_TRUE(SetSetting(L"Enabled2", 1));
+    ASSERT_TRUE(SetSetting(L"Key2", VK_F7));
+    ASSERT_TRUE(SetSetting(L"Delay", 500));
+    ASSERT_TRUE(SetSetting(L"AutoRegister", 0));
+    ASSERT_TRUE(SetSetting(L"MultiRowsEnabled", c.paging));
+    ASSERT_TRUE(SetSetting(L"RowsNum", c.rows));
+    ASSERT_TRUE(SetSetting(L"OwnerDrawEnabled", c.ownerDraw));
+    ASSERT_TRUE(SetSetting(L"OwnerDrawEnabled2", c.ownerDraw));
+    ASSERT_TRUE(program.Start(L""));
+    ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && IsWindowVisible(editor); }));
+    ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F7) == editor; }, 15000)) << which;
+    PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor); }));
+    HWND const home = FindWindowW(L"DesktopExplorerWindow", nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; }));
+    for (int menu = 0; menu < 2; ++menu) {
+      std::string const what = (menu == 0 ? "right menu, " : "left menu, ") + which;
+      ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F7) == editor; })) << what;
+      if (menu == 0) HoldKey(VK_F2, 800);
+      else PressKey(VK_F7);
+      ASSERT_TRUE(WaitForPopup()) << what;
+      RECT popup;
+      GetWindowRect(OpenPopup(), &popup);
+      EXPECT_TRUE(Inside(popup, screen)) << what << ": " << Describe(popup);
+      EXPECT_EQ(ScreenHeight() - ScaledSize(20), popup.bottom) << what << ": above the soft keys, not moved up";
+      if (menu == 0) EXPECT_EQ(ScreenWidth(), popup.right) << what;
+      else EXPECT_EQ(0, popup.left) << what;
+      if (menu == 0) {
+        PressKey('1');  // the long popup: its submenu opens whole too
+        ASSERT_TRUE(WaitUntil([] { return VisiblePopups() == 2; })) << what;
+        for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, L"#32768", nullptr)) != nullptr;) {
+          if (!IsWindowVisible(window)) continue;
+          RECT r;
+          GetWindowRect(window, &r);
+          EXPECT_TRUE(Inside(r, screen)) << what << ": a popup at " << Describe(r);
+        }
+        PressKey(VK_ESCAPE);
+        ASSERT_TRUE(WaitUntil([] { return VisiblePopups() == 1; })) << what;
+      }
+      PressKey(VK_ESCAPE);
+      ASSERT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; })) << what;
+    }
+    PostMessageW(editor, WM_CLOSE, 0, 0);
+    ASSERT_NE(STILL_ACTIVE, program.WaitForExit(5000)) << which;
+  }
+}
