@@ -87,6 +87,9 @@ bool HandleDialogNavigation(HWND dialog, UINT vk, bool release, bool repeat);
 // to show the focused control whole. The range follows the controls' places.
 void UpdatePageScrollRange(HWND dialog);
 void ScrollIntoView(HWND dialog, HWND control);
+// A page taller than the screen gets a scroll bar (a landscape screen has little height), so
+// that a control that takes the focus is scrolled into view.
+void ScrollWhenTall(HWND dialog);
 // A page laid out wider than the screen is narrowed to it: every control's left and right edge
 // moves in proportion, so that the rightmost control keeps the page's left margin on its right
 // and no control overlaps another that it did not overlap before.

@@ -74,6 +74,13 @@ void ScrollIntoView(HWND dialog, HWND control) {
   else if (rect.bottom > height - kMargin) ScrollTo(dialog, position + rect.bottom - height + kMargin);
 }
 
+void ScrollWhenTall(HWND dialog) {
+  if (Scrolls(dialog) || PageHeight(dialog, 0) <= VisibleHeight(dialog)) return;
+  SetWindowLongW(dialog, GWL_STYLE, GetWindowLongW(dialog, GWL_STYLE) | WS_VSCROLL);
+  SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  UpdatePageScrollRange(dialog);
+}
+
 void FitPageWidth(HWND dialog) {
   RECT client;
   GetClientRect(dialog, &client);

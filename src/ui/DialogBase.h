@@ -95,6 +95,7 @@ class ModalDialog : public DialogBase {
     dialog_ = window;
     MakeFullScreen(window);
     BOOL const result = OnInit();
+    device::ScrollWhenTall(window);
     device::FitPageWidth(window);
     return result;
   }
