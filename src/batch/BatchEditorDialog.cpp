@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/Program.h"
+#include "support/ScaleBitmapGrid.h"
 #include "batch/BatchFile.h"
 #include "device/Device.h"
 #include "batch/BatchFormat.h"
@@ -75,9 +76,14 @@ BOOL BatchEditorDialog::OnInit() {
   HWND const dialog = Window();
   list_ = GetDlgItem(dialog, IDC_COMMAND_LIST);
   nameEdit_ = GetDlgItem(dialog, IDC_NAME);
-  icons_ = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR24, 1, 2);
+  // The commands' pictures, drawn at 16 pixels, at the size of the screen's small icons.
+  int const size = GetSystemMetrics(SM_CXSMICON);
+  icons_ = ImageList_Create(size, GetSystemMetrics(SM_CYSMICON), ILC_MASK | ILC_COLOR24, 1, 2);
   if (HBITMAP strip = LoadBitmapW(ProgramInstance(), MAKEINTRESOURCEW(IDB_BATCH_COMMANDS))) {
-    ImageList_AddMasked(icons_, strip, RGB(255, 255, 255));
+    BITMAP info = {};
+    GetObjectW(strip, sizeof(info), &info);
+    if (info.bmHeight > 0 && ScaleBitmapGrid(strip, size, GetSystemMetrics(SM_CYSMICON), info.bmWidth / info.bmHeight, 1))
+      ImageList_AddMasked(icons_, strip, RGB(255, 255, 255));
     DeleteObject(strip);
   }
   LVCOLUMNW column = {};
@@ -232,15 +238,8 @@ void BatchEditorDialog::Draw(DRAWITEMSTRUCT const& draw) {
   PaintListRow(draw);
   batchfile::Command const* record = reinterpret_cast<batchfile::Command const*>(draw.itemData);
   if (!record) return;
-  RECT r = draw.rcItem;
-  r.left += 2;
-  r.top += 2;
-  ImageList_Draw(icons_, IconOf(record->type), draw.hDC, r.left, r.top, ILD_TRANSPARENT);
-  r.left += 20;
-  if (record->hasText) {
-    std::wstring const text(record->text.begin(), record->text.end());
-    DrawTextW(draw.hDC, text.c_str(), -1, &r, DT_VCENTER | DT_NOPREFIX);
-  }
+  std::wstring const text = record->hasText ? std::wstring(record->text.begin(), record->text.end()) : std::wstring();
+  DrawListRowContent(draw, icons_, IconOf(record->type), text.c_str());
 }
 
 BOOL BatchEditorDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -248,7 +247,11 @@ BOOL BatchEditorDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITMENUPOPUP:
       if (LOWORD(lParam) == IDM_EDIT_MENU) UpdateMenu(reinterpret_cast<HMENU>(wParam));
       return TRUE;
-    case WM_MEASUREITEM: reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 20; return TRUE;
+    case WM_MEASUREITEM: {
+      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      measure->itemHeight = ListRowHeight(GetDlgItem(Window(), static_cast<int>(measure->CtlID)));
+      return TRUE;
+    }
     case WM_DRAWITEM: Draw(*reinterpret_cast<DRAWITEMSTRUCT const*>(lParam)); return TRUE;
     case WM_NOTIFY: {
       auto const* header = reinterpret_cast<NMHDR const*>(lParam);

@@ -188,12 +188,10 @@ void BatchManagerDialog::Draw(DRAWITEMSTRUCT const& draw) {
   if (!name[0]) {
     wchar_t text[kTextCapacity] = {};
     LoadText(text, IDS_ADD_BATCH_COMMAND);
-    DrawTextW(draw.hDC, text, -1, &r, DT_CENTER | DT_VCENTER);
+    DrawTextW(draw.hDC, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     return;
   }
-  ImageList_Draw(icons_, kIconBatchFile, draw.hDC, r.left, r.top, ILD_TRANSPARENT);
-  r.left += 20;
-  DrawTextW(draw.hDC, name, -1, &r, DT_VCENTER | DT_NOPREFIX);
+  DrawListRowContent(draw, icons_, kIconBatchFile, name);
 }
 
 BOOL BatchManagerDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -206,7 +204,11 @@ BOOL BatchManagerDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         EnableMenuItem(reinterpret_cast<HMENU>(wParam), command, MF_BYCOMMAND | (named ? MF_ENABLED : MF_GRAYED));
       return TRUE;
     }
-    case WM_MEASUREITEM: reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 20; return TRUE;
+    case WM_MEASUREITEM: {
+      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      measure->itemHeight = ListRowHeight(GetDlgItem(Window(), static_cast<int>(measure->CtlID)));
+      return TRUE;
+    }
     case WM_DRAWITEM: Draw(*reinterpret_cast<DRAWITEMSTRUCT const*>(lParam)); return TRUE;
     case WM_NOTIFY:
       if (reinterpret_cast<NMHDR const*>(lParam)->hwndFrom == list_ &&

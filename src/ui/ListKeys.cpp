@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include "support/Gdi.h"
+#include "support/Program.h"
+
 namespace {
 
 LRESULT CALLBACK ListSubclass(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR command) {
@@ -28,4 +31,29 @@ void PaintListRow(DRAWITEMSTRUCT const& draw) {
   FillRect(draw.hDC, &draw.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   SetTextColor(draw.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   SetBkMode(draw.hDC, TRANSPARENT);
+}
+
+UINT ListRowHeight(HWND list) {
+  int text = 0;
+  if (HDC dc = GetDC(list)) {
+    HGDIOBJ const font = reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0));
+    HGDIOBJ const previous = font ? SelectObject(dc, font) : nullptr;
+    TEXTMETRICW metrics = {};
+    if (GetTextMetricsW(dc, &metrics)) text = metrics.tmHeight;
+    if (previous) SelectObject(dc, previous);
+    ReleaseDC(list, dc);
+  }
+  int height = Scaled(20);
+  if (GetSystemMetrics(SM_CYSMICON) + Scaled(4) > height) height = GetSystemMetrics(SM_CYSMICON) + Scaled(4);
+  if (text + Scaled(4) > height) height = text + Scaled(4);
+  return static_cast<UINT>(height);
+}
+
+void DrawListRowContent(DRAWITEMSTRUCT const& draw, HIMAGELIST icons, int icon, wchar_t const* text) {
+  RECT r = draw.rcItem;
+  int const size = GetSystemMetrics(SM_CYSMICON);
+  r.left += Scaled(2);
+  ImageList_Draw(icons, icon, draw.hDC, r.left, r.top + (r.bottom - r.top - size) / 2, ILD_TRANSPARENT);
+  r.left += GetSystemMetrics(SM_CXSMICON) + Scaled(4);
+  DrawTextW(draw.hDC, text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }

@@ -2,8 +2,16 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 void PostCommandOnEnter(HWND list, UINT command);
 
 // An owner-drawn list row's background and text colours, selected or not.
 void PaintListRow(DRAWITEMSTRUCT const& draw);
+
+// The height of an owner-drawn list row with a small picture and a line of the list's text,
+// at the display's scale.
+UINT ListRowHeight(HWND list);
+// Draws a row's picture from `icons` (small icons) and its text beside it, centred in the row;
+// text too long for the row ends in "...".
+void DrawListRowContent(DRAWITEMSTRUCT const& draw, HIMAGELIST icons, int icon, wchar_t const* text);
