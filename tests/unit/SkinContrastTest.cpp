@@ -65,7 +65,7 @@ struct Worst {
   COLORREF under = 0;
   int x = 0;
   int y = 0;
-  long captionPixels = 0;  // how many caption pixels were judged
+  long captionPixels = 0;        // how many caption pixels were judged
   bool textColourDrawn = false;  // whether some caption pixel is the text colour itself
 };
 
