@@ -3,6 +3,9 @@
 #include <stdio.h>
 #include <wchar.h>
 
+#include <algorithm>
+
+#include "DisplayScale.h"
 #include "PhoneState.h"
 #include "StartMenu.h"
 #include "device/Device.h"
@@ -12,7 +15,28 @@
 namespace shell {
 namespace {
 
-int const kBarHeight = 24;
+// Where the Home screen's parts lie on this screen: the soft-key bar along the bottom, as high
+// as the bars of the phone's programs, and the clock with the date under it in the room above.
+struct HomeLayout {
+  RECT clock;
+  RECT date;
+  RECT bar;
+};
+
+HomeLayout LayOut(RECT const& client) {
+  HomeLayout layout;
+  layout.bar = {0, client.bottom - device::MenuBarHeight(), client.right, client.bottom};
+  int const clockHeight = Scaled(50);
+  int const dateHeight = Scaled(20);
+  int const gap = Scaled(2);
+  // Near the top as the phone shows it; on a screen too short for that (a landscape one) the
+  // clock and date are centred in the room above the bar, whole.
+  int const room = layout.bar.top - (clockHeight + gap + dateHeight);
+  int const top = (std::min)(Scaled(40), (std::max)(0, room / 2));
+  layout.clock = {0, top, client.right, top + clockHeight};
+  layout.date = {0, layout.clock.bottom + gap, client.right, layout.clock.bottom + gap + dateHeight};
+  return layout;
+}
 
 void DrawBackground(HDC dc, RECT const& client) {
   TRIVERTEX band[2] = {{0, 0, 0x1800, 0x3000, 0x6000, 0},
@@ -21,35 +45,40 @@ void DrawBackground(HDC dc, RECT const& client) {
   GradientFill(dc, band, 2, &whole, 1, GRADIENT_FILL_RECT_V);
 }
 
-void DrawClock(HDC dc, RECT const& client) {
+void DrawClock(HDC dc, HomeLayout const& layout) {
   SYSTEMTIME now;
   GetLocalTime(&now);
   wchar_t text[64];
   {
-    Font big(CreateFontW(-36, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, L"Tahoma"));
+    Font big(CreateShellFont(36, FW_BOLD));
     ScopedSelect select(dc, big.Get());
     swprintf(text, 64, L"%02u:%02u", now.wHour, now.wMinute);
-    RECT clock = {0, 40, client.right, 90};
+    RECT clock = layout.clock;
     DrawTextW(dc, text, -1, &clock, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
   }
-  ScopedSelect font(dc, GetStockObject(DEFAULT_GUI_FONT));
+  Font small(CreateShellFont(11, FW_NORMAL));
+  ScopedSelect select(dc, small.Get());
   GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &now, nullptr, text, 64);
-  RECT date = {0, 92, client.right, 112};
-  DrawTextW(dc, text, -1, &date, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+  RECT date = layout.date;
+  DrawTextW(dc, text, -1, &date, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
-void DrawSoftKeys(HDC dc, RECT const& client) {
-  RECT bar = {0, client.bottom - kBarHeight, client.right, client.bottom};
+// "Start" on the left half of the bar, the right soft key's label on the right half; a label
+// too long for its half ends in an ellipsis.
+void DrawSoftKeys(HDC dc, HomeLayout const& layout) {
+  RECT const& bar = layout.bar;
   FillSolid(dc, bar, RGB(32, 48, 80));
-  ScopedSelect font(dc, GetStockObject(DEFAULT_GUI_FONT));
-  RECT left = bar, right = bar;
-  left.left += 6;
-  right.right -= 6;
+  Font font(CreateShellFont(11, FW_NORMAL));
+  ScopedSelect select(dc, font.Get());
+  int const middle = bar.right / 2;
+  RECT left = {bar.left + Scaled(6), bar.top, middle, bar.bottom};
+  RECT right = {middle, bar.top, bar.right - Scaled(6), bar.bottom};
   wchar_t label[MAX_PATH] = {};
   wchar_t open[MAX_PATH] = {};
   ReadHomeKey(label, open);
-  DrawTextW(dc, L"Start", -1, &left, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
-  DrawTextW(dc, label, -1, &right, DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  UINT const format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+  DrawTextW(dc, L"Start", -1, &left, DT_LEFT | format);
+  DrawTextW(dc, label, -1, &right, DT_RIGHT | format);
 }
 
 void PaintHomeScreen(HWND window) {
@@ -59,9 +88,10 @@ void PaintHomeScreen(HWND window) {
   GetClientRect(window, &client);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(255, 255, 255));
+  HomeLayout const layout = LayOut(client);
   DrawBackground(dc, client);
-  DrawClock(dc, client);
-  DrawSoftKeys(dc, client);
+  DrawClock(dc, layout);
+  DrawSoftKeys(dc, layout);
   EndPaint(window, &ps);
 }
 

@@ -2,6 +2,9 @@
 //   keypad KEY[:MS] ...   KEY is a name (F1, F2, UP, DOWN, LEFT, RIGHT, ENTER, BACK, HASH,
 //                          VOLUP, VOLDOWN, RECORD), a digit or a letter; MS how long it is held.
 //   keypad "text:Hello"   types a text.
+//   keypad wait:front=TITLE  waits until the window in front has that title
+//   keypad wait:popup        waits until a popup menu is on the screen
+// A wait that is not met within ten seconds ends the keypad with status 3.
 #include <windows.h>
 #include <stdlib.h>
 #include <wchar.h>
@@ -45,10 +48,41 @@ WORD KeyCode(wchar_t const* name) {
   return 0;
 }
 
+bool PopupShown() {
+  for (HWND popup = nullptr; (popup = FindWindowExW(nullptr, popup, L"#32768", nullptr)) != nullptr;)
+    if (IsWindowVisible(popup)) return true;
+  return false;
+}
+
+bool FrontIs(wchar_t const* title) {
+  wchar_t text[128] = {};
+  HWND front = GetForegroundWindow();
+  return front && GetWindowTextW(front, text, 128) > 0 && wcscmp(text, title) == 0;
+}
+
+bool Holds(wchar_t const* state) {
+  if (wcscmp(state, L"popup") == 0) return PopupShown();
+  if (wcsncmp(state, L"front=", 6) == 0) return FrontIs(state + 6);
+  return false;
+}
+
+bool WaitFor(wchar_t const* state) {
+  DWORD const start = GetTickCount();
+  while (!Holds(state)) {
+    if (GetTickCount() - start > 10000) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) {
+    if (wcsncmp(argv[i], L"wait:", 5) == 0) {
+      if (!WaitFor(argv[i] + 5)) return 3;
+      continue;
+    }
     if (wcsncmp(argv[i], L"text:", 5) == 0) {
       Type(argv[i] + 5);
       continue;

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "DisplayScale.h"
+#include "support/Gdi.h"
+
 namespace {
 
 // The text after `option`, unquoted.
@@ -55,13 +58,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
   int const height = GetSystemMetrics(SM_CYSCREEN);
   HWND window = CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_POPUP | WS_CAPTION, 0, 0, width, height,
                                 nullptr, nullptr, instance, nullptr);
+  // The address above the box for the text, both across the window's width and sized to the
+  // screen's scale.
   std::wstring const text = L"To: " + to + L"\r\n\r\n(the message)";
-  HWND body = CreateWindowExW(0, L"Static", text.c_str(), WS_CHILD | WS_VISIBLE, 6, 6, width - 12, 80, window,
-                              reinterpret_cast<HMENU>(kBodyId), instance, nullptr);
-  HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 6,
-                              90, width - 12, 22, window, reinterpret_cast<HMENU>(kTextId), instance, nullptr);
-  for (HWND control : {body, edit})
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+  int const margin = shell::Scaled(6);
+  int const inner = width - 2 * margin;
+  HWND body = CreateWindowExW(0, L"Static", text.c_str(), WS_CHILD | WS_VISIBLE, margin,
+                              margin, inner, shell::Scaled(80), window, reinterpret_cast<HMENU>(kBodyId), instance,
+                              nullptr);
+  HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+                              margin, shell::Scaled(90), inner, shell::Scaled(22), window,
+                              reinterpret_cast<HMENU>(kTextId), instance, nullptr);
+  Font font(shell::CreateShellFont(11, FW_NORMAL));
+  for (HWND control : {body, edit}) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), 0);
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
   SetFocus(edit);

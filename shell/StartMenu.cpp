@@ -2,12 +2,17 @@
 
 #include <wchar.h>
 
+#include "DisplayScale.h"
 #include "device/Device.h"
+#include "support/Gdi.h"
 
 namespace shell {
 namespace {
 
 int const kListId = 10;
+
+// The list's font, scaled to the screen; it goes with the window.
+Font listFont;
 
 void FillList(HWND list) {
   wchar_t folder[MAX_PATH] = {};
@@ -58,6 +63,7 @@ LRESULT CALLBACK StartMenuProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   switch (message) {
     case WM_SETFOCUS: SetFocus(GetDlgItem(window, kListId)); return 0;
     case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_DESTROY: listFont.Reset(); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
   }
 }
@@ -85,7 +91,8 @@ void ShowStartMenu() {
   HWND list = CreateWindowExW(0, L"ListBox", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_SORT | LBS_NOINTEGRALHEIGHT,
                               0, 0, client.right, client.bottom, window, reinterpret_cast<HMENU>(kListId), instance,
                               nullptr);
-  SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+  listFont.Reset(CreateShellFont(11, FW_NORMAL));
+  SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(listFont.Get()), 0);
   listProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
   FillList(list);
   ShowWindow(window, SW_SHOW);

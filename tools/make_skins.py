@@ -29,24 +29,25 @@ def clamp(v):
 
 
 def ocean(x, y):
-    # Deep water with light bands of waves.
+    # Deep water with lighter bands of waves, dark enough everywhere for light captions.
     wave = math.sin(x / 9.0 + y / 23.0) * 0.5 + math.sin(y / 7.0) * 0.5
-    return clamp(20 + 10 * wave), clamp(60 + y * 0.35 + 25 * wave), clamp(110 + y * 0.4 + 30 * wave)
+    return clamp(12 + 8 * wave), clamp(42 + y * 0.2 + 15 * wave), clamp(85 + y * 0.3 + 25 * wave)
 
 
 def sunset(x, y):
-    # An evening sky: orange low, purple high, a sun at the lower left.
+    # A sky at dusk: wine red low, violet high, a low sun at the lower left; dark enough
+    # everywhere for light captions, selected or not.
     t = y / 240.0
-    r, g, b = 90 + 150 * t, 40 + 80 * t, 110 - 60 * t
+    r, g, b = 45 + 105 * t, 20 + 30 * t, 75 - 20 * t
     d = math.hypot(x - 30, y - 200)
     if d < 22:
-        r, g, b = 255, 220, 120
+        r, g, b = 180, 70, 40
     return clamp(r), clamp(g), clamp(b)
 
 
 def sunset_small(x, y):
     t = y / 160.0
-    return clamp(120 + 100 * t), clamp(60 + 70 * t), clamp(120 - 50 * t)
+    return clamp(60 + 90 * t), clamp(25 + 30 * t), clamp(80 - 25 * t)
 
 
 def write_cfg(path, lines):
@@ -77,11 +78,11 @@ def main():
     write_cfg(os.path.join(out, "sunset.cfg"), [
         "; Evening colours: the picture on the right, a smaller one for submenus",
         "[Popdeck]",
-        "TextColor=60,20,40",
-        "TextSelectedColor=255,255,255",
-        "BackGroundColor=250,215,170",
-        "BackGroundSelectedColor=170,60,90",
-        "LineColor=170,60,90",
+        "TextColor=255,240,215",
+        "TextSelectedColor=255,255,200",
+        "BackGroundColor=60,25,70",
+        "BackGroundSelectedColor=150,40,70",
+        "LineColor=230,150,90",
         "Offset=6",
         "Offset2=4",
         "Option=769",

@@ -190,7 +190,7 @@ TEST_F(Drawing, SampleSkinsLoadWithTheirPicturesAndAMissingFileGivesTheDefault) 
   std::wstring const samples = std::wstring(folder) + L"skins\\";
   Skin skin;
   LoadSkin(skin, samples + L"sunset.cfg");
-  EXPECT_EQ(RGB(250, 215, 170), skin.BackGroundColor);
+  EXPECT_EQ(RGB(60, 25, 70), skin.BackGroundColor);
   EXPECT_EQ(769, skin.Option);
   EXPECT_EQ(100, skin.ImageWidth[0]);
   EXPECT_EQ(60, skin.ImageWidth[1]) << "option bit 0 loads sunset2";
