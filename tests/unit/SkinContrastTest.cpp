@@ -84,7 +84,7 @@ class SampleSkinContrast : public ::testing::Test {
     top = InsertItem(*engine, engine->roots[kRightMenu], kCaption, L"", L"", kShortcut, 0);
     HTREEITEM sub = InsertItem(*engine, engine->roots[kRightMenu], L"Tools", L"", L"", kPopup, 0);
     inner = InsertItem(*engine, sub, kCaption, L"", L"", kShortcut, 0);
-    RebuildMenu(*engine, kRightMenu, {false, 10, true});
+    RebuildMenu(*engine, kRightMenu, {false, 10, true, {}});
   }
   void TearDown() override {
     delete engine;
