@@ -107,3 +107,48 @@ TEST(HotKeys, AKeyArrivesWhileAnotherProcessHoldsTheTablesLock) {
   EXPECT_TRUE(device::UnregisterHotKey(window, 7));
   DestroyWindow(window);
 }
+
+namespace {
+
+// Runs a helper program that lies beside this test program; its exit status, or -1.
+int RunHelper(wchar_t const* name) {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (wchar_t* slash = wcsrchr(path, L'\\')) slash[1] = L'\0';
+  wcscat_s(path, MAX_PATH, name);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(path, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return -1;
+  DWORD status = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(status);
+}
+
+// The hot keys of one tap of `vk`, waited for up to three seconds.
+std::vector<MSG> TapAndCollect(HWND window, WORD vk) {
+  Tap(vk);
+  std::vector<MSG> hotKeys;
+  for (DWORD const start = GetTickCount(); hotKeys.size() < 2 && GetTickCount() - start < 3000;) {
+    for (MSG const& message : CollectHotKeys(window, 50)) hotKeys.push_back(message);
+  }
+  return hotKeys;
+}
+
+}  // namespace
+
+// Another process dies while it changes the table, holding its lock: held keys go on working
+// right away (before anyone changes the table again), and after the next change.
+TEST(HotKeys, KeysKeepWorkingAfterAProcessDiesChangingTheTable) {
+  HWND window = testing_windows::CreateOwner();
+  ASSERT_TRUE(device::RegisterHotKey(window, 7, device::kModKeyUp, VK_F10));
+  ASSERT_EQ(3, RunHelper(L"dies_changing_hotkeys.exe")) << "the helper did not take the lock";
+  EXPECT_EQ(2u, TapAndCollect(window, VK_F10).size()) << "press and release, right after the death";
+  ASSERT_TRUE(device::RegisterHotKey(window, 8, device::kModKeyUp, VK_F9)) << "a change after the death";
+  EXPECT_TRUE(device::UnregisterHotKey(window, 8));
+  EXPECT_EQ(2u, TapAndCollect(window, VK_F10).size()) << "press and release, after the next change";
+  EXPECT_TRUE(device::UnregisterHotKey(window, 7));
+  DestroyWindow(window);
+}
