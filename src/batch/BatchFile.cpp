@@ -94,15 +94,18 @@ bool RunBatchFile(wchar_t const* path, BatchActions& actions) {
   return true;
 }
 
-bool LoadBatchCommands(wchar_t const* path, std::vector<batchfile::Command>& commands) {
+BatchLoad LoadBatchCommands(wchar_t const* path, std::vector<batchfile::Command>& commands) {
   commands.clear();
   FileBytes bytes;
-  if (!ReadFileBytes(path, bytes, kLargestBatchFile)) return false;
+  bool missing = false;
+  // One byte past the limit tells a file that is too large from one that just fits.
+  if (!ReadFileBytes(path, bytes, kLargestBatchFile + 1, &missing)) return missing ? BatchLoad::kMissing : BatchLoad::kUnreadable;
+  if (bytes.size() > kLargestBatchFile) return BatchLoad::kUnreadable;
   for (std::u16string const& line : batchfile::ReadLines(bytes.data(), bytes.size())) {
     batchfile::Command command;
     if (batchfile::LoadLine(line, command)) commands.push_back(std::move(command));
   }
-  return true;
+  return BatchLoad::kRead;
 }
 
 bool SaveBatchCommands(wchar_t const* path, std::vector<batchfile::Command> const& commands) {

@@ -34,8 +34,14 @@ bool IsBatchName(wchar_t const* name);
 bool RunBatchFile(wchar_t const* path);
 bool RunBatchFile(wchar_t const* path, BatchActions& actions);
 
-// The commands the editor shows for a file (lines it cannot use are dropped); false when the
-// file cannot be opened.
-bool LoadBatchCommands(wchar_t const* path, std::vector<batchfile::Command>& commands);
+// How a batch file was read for the editor.
+enum class BatchLoad {
+  kRead,        // whole
+  kMissing,     // there is no such file: a new one may be written
+  kUnreadable,  // it is there but could not be read whole (locked, denied, failing, too large)
+};
+// The commands the editor shows for a file (lines it cannot use are dropped); none unless the
+// file was read whole.
+BatchLoad LoadBatchCommands(wchar_t const* path, std::vector<batchfile::Command>& commands);
 // Writes the commands through a temporary file, so a failed save leaves the old file whole.
 bool SaveBatchCommands(wchar_t const* path, std::vector<batchfile::Command> const& commands);
