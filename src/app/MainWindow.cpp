@@ -243,6 +243,9 @@ void ExitProgram() {
   ShowWindow(window, SW_HIDE);
   // No worker may take a key again or read the settings once they are let go.
   KillTimer(window, kCaptureRetryTimer);
+  // A worker still running after the wait only reaches the engine through this window, which
+  // then no longer answers it; what it holds itself lives in the AppWindow, which the entry
+  // point does not free while a worker runs.
   theApp->workers.StopAll();
   theApp->engine.reset();
   if (TheSettings()) {
