@@ -238,8 +238,30 @@ void LayoutTree() {
              client.bottom - client.top - 4, FALSE);
 }
 
+namespace {
+
+// Changes that could not be written were promised to the next save that can be made; the exit
+// is the last chance for it. When the file still cannot be written, the user chooses between
+// losing the changes and staying in the editor (true: go on with the exit).
+bool WriteWhatIsUnsaved(HWND window) {
+  MenuEngine& engine = *theApp->engine;
+  for (int menu : {kRightMenu, kLeftMenu}) {
+    if (!engine.unsaved[menu] || SaveChangedMenu(engine, menu)) continue;
+    wchar_t path[MAX_PATH] = {};
+    MenuFilePath(menu, path);
+    if (AskAboutFile(window, IDS_EXIT_UNSAVED, path) != IDYES) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void ExitProgram() {
   HWND const window = theApp->mainWindow;
+  if (theApp->engine && !WriteWhatIsUnsaved(window)) {
+    HandleLaunch(kLaunchEditor);  // the changes stay in the editor, in front
+    return;
+  }
   ShowWindow(window, SW_HIDE);
   // No worker may take a key again or read the settings once they are let go.
   KillTimer(window, kCaptureRetryTimer);
