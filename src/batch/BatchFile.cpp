@@ -76,13 +76,16 @@ BatchActions& DeviceBatchActions() {
 }
 
 std::wstring BatchFilePath(std::wstring const& name) {
-  wchar_t folder[MAX_PATH] = {};
-  ProgramFolder(folder, true);
-  return std::wstring(folder) + L"toolkit\\" + name + L".btr";
+  wchar_t path[MAX_PATH] = {};
+  if (!ProgramFolder(path, true)) return {};
+  if (!JoinPath(path, MAX_PATH, L"toolkit\\") || !JoinPath(path, MAX_PATH, name.c_str()) || !JoinPath(path, MAX_PATH, L".btr"))
+    return {};
+  return path;
 }
 
 bool IsBatchName(wchar_t const* name) {
-  return name && batchfile::IsBatchName(std::u16string_view(reinterpret_cast<char16_t const*>(name), wcslen(name)));
+  return name && batchfile::IsBatchName(std::u16string_view(reinterpret_cast<char16_t const*>(name), wcslen(name))) &&
+         !BatchFilePath(name).empty();
 }
 
 bool RunBatchFile(wchar_t const* path) { return RunBatchFile(path, DeviceBatchActions()); }

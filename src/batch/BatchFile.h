@@ -25,9 +25,11 @@ class BatchActions {
 // The phone's own actions.
 BatchActions& DeviceBatchActions();
 
-// "<program folder>toolkit\<name>.btr".
+// "<program folder>toolkit\<name>.btr", or empty when that path would not fit the platform's
+// 260 characters.
 std::wstring BatchFilePath(std::wstring const& name);
-// Whether a typed name can name a batch file there (see batchfile::IsBatchName).
+// Whether a typed name can name a batch file there (see batchfile::IsBatchName), its path
+// within the platform's length.
 bool IsBatchName(wchar_t const* name);
 
 // Runs every command of the file in order; false when the file cannot be opened.

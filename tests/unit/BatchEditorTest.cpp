@@ -115,3 +115,18 @@ TEST(BatchEditor, ABatchThatCannotBeReadWholeIsNotOpenedAndStaysAsItWas) {
   }
   DeleteFileW(path.c_str());
 }
+
+// A batch file's path is never longer than the platform's 260 characters: a name that would
+// make it longer names no batch file, rather than a path cut short or one longer than the
+// buffers that carry it.
+TEST(BatchEditor, ANameThatMakesThePathTooLongNamesNoBatchFile) {
+  wchar_t folder[MAX_PATH] = {};
+  std::size_t const used = static_cast<std::size_t>(ProgramFolder(folder, true)) + wcslen(L"toolkit\\.btr");
+  ASSERT_LT(used, static_cast<std::size_t>(MAX_PATH - 1));
+  std::wstring const longest(MAX_PATH - 1 - used, L'a');
+  EXPECT_EQ(std::wstring(folder) + L"toolkit\\" + longest + L".btr", BatchFilePath(longest));
+  EXPECT_TRUE(IsBatchName(longest.c_str()));
+  std::wstring const tooLong = longest + L"a";
+  EXPECT_EQ(L"", BatchFilePath(tooLong));
+  EXPECT_FALSE(IsBatchName(tooLong.c_str()));
+}
