@@ -78,6 +78,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
       SendMessageW(window, UM_LAUNCH, mode, mode);
       RunMessageLoop();
     }
+    // A worker that did not end at the exit (a shell lookup that hangs on a failing card)
+    // still uses the application object: the process ends with it rather than free it.
+    if (!app.workers.StopAll(0)) ExitProcess(0);
   }
   CloseHandle(mutex);
   return 0;

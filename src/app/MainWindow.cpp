@@ -28,10 +28,8 @@ namespace {
 
 AppWindow* theApp = nullptr;
 WNDPROC treeViewProc = nullptr;
-UINT_PTR const kCaptureRetryTimer = 1;
 // Posted by the main window to itself at start-up: the Home screen's keys are taken over again.
 UINT const UM_TAKE_OVER_HOME_KEYS = WM_APP + 42;
-int captureTries = 0;
 
 // The editor's commands act on the application object through this.
 class MainEditorHost : public EditorHost {
@@ -141,20 +139,13 @@ void HideEditor(HWND window) {
   ShowWindow(window, SW_HIDE);
 }
 
-// The keys are taken on this thread; a key another program holds for a moment is tried again
-// every two seconds, and the user is told once when it is still held after the tenth try.
-void CaptureKeysOrRetry(HWND window) {
-  captureTries = 0;
-  if (!CaptureKeys()) SetTimer(window, kCaptureRetryTimer, 2000, nullptr);
-}
-
 // One step of the icon worker's walk. The start's walk takes the keys in its last step, so
 // that nothing this thread would do first (the editor's first paint, say) delays them.
-BOOL OnIconStep(HWND window, WPARAM what, LPARAM lParam) {
+BOOL OnIconStep(WPARAM what, LPARAM lParam) {
   auto& step = *reinterpret_cast<IconStep*>(lParam);
   RunIconStep(theApp->engine.get(), what, step);
   bool const stopping = WaitForSingleObject(theApp->workers.StopEvent(), 0) == WAIT_OBJECT_0;
-  if (!step.more && step.captureKeysAfter && theApp->engine && !stopping) CaptureKeysOrRetry(window);
+  if (!step.more && step.captureKeysAfter && theApp->engine && !stopping) CaptureKeys();
   return TRUE;
 }
 
@@ -198,13 +189,11 @@ BOOL OnTakeOverHomeKeys() {
   return TRUE;
 }
 
+// A key another program held (wherever the keys were taken) is tried again every two seconds;
+// the user is told once when it is still held after the tenth try.
 BOOL OnTimer(HWND window, WPARAM timer) {
   if (timer != kCaptureRetryTimer) return FALSE;
-  if (CaptureKeys()) {
-    KillTimer(window, kCaptureRetryTimer);
-  } else if (++captureTries == 10) {
-    ShowMessage(window, IDS_KEY_NOT_TAKEN, IDS_WARNING);
-  }
+  if (RetryCapture() == CaptureRetry::kTell) ShowMessage(window, IDS_KEY_NOT_TAKEN, IDS_WARNING);
   return TRUE;
 }
 
@@ -229,7 +218,7 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_NOTIFY: return OnNotify(lParam);
     case WM_COMMAND: return OnCommand(LOWORD(wParam));
     case WM_INITMENUPOPUP: return OnInitMenuPopup(wParam, lParam);
-    case UM_ICON_STEP: return OnIconStep(window, wParam, lParam);
+    case UM_ICON_STEP: return OnIconStep(wParam, lParam);
     case WM_MEASUREITEM: return OnMeasureItem(lParam);
     case WM_DRAWITEM: return OnDrawItem(lParam);
     case WM_MENUCHAR: return OnMenuChar(window, wParam, lParam);
@@ -249,11 +238,36 @@ void LayoutTree() {
              client.bottom - client.top - 4, FALSE);
 }
 
+namespace {
+
+// Changes that could not be written were promised to the next save that can be made; the exit
+// is the last chance for it. When the file still cannot be written, the user chooses between
+// losing the changes and staying in the editor (true: go on with the exit).
+bool WriteWhatIsUnsaved(HWND window) {
+  MenuEngine& engine = *theApp->engine;
+  for (int menu : {kRightMenu, kLeftMenu}) {
+    if (!engine.unsaved[menu] || SaveChangedMenu(engine, menu)) continue;
+    wchar_t path[MAX_PATH] = {};
+    MenuFilePath(menu, path);
+    if (AskAboutFile(window, IDS_EXIT_UNSAVED, path) != IDYES) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void ExitProgram() {
   HWND const window = theApp->mainWindow;
+  if (theApp->engine && !WriteWhatIsUnsaved(window)) {
+    HandleLaunch(kLaunchEditor);  // the changes stay in the editor, in front
+    return;
+  }
   ShowWindow(window, SW_HIDE);
   // No worker may take a key again or read the settings once they are let go.
   KillTimer(window, kCaptureRetryTimer);
+  // A worker still running after the wait only reaches the engine through this window, which
+  // then no longer answers it; what it holds itself lives in the AppWindow, which the entry
+  // point does not free while a worker runs.
   theApp->workers.StopAll();
   theApp->engine.reset();
   if (TheSettings()) {

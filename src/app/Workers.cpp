@@ -9,10 +9,10 @@ bool Stopping(HANDLE stop, DWORD milliseconds = 0) { return WaitForSingleObject(
 
 }  // namespace
 
-Workers::Workers() : stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+Workers::Workers(DWORD patience) : patience_(patience), stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 Workers::~Workers() {
-  StopAll();
+  StopAll(INFINITE);
   if (stop_) CloseHandle(stop_);
 }
 
@@ -23,12 +23,17 @@ bool Workers::Start(LPTHREAD_START_ROUTINE worker, void* parameter) {
   return true;
 }
 
-void Workers::StopAll() {
+bool Workers::StopAll() { return StopAll(patience_); }
+
+bool Workers::StopAll(DWORD patience) {
   if (stop_) SetEvent(stop_);
-  DWORD const deadline = GetTickCount() + 5000;
+  DWORD const deadline = GetTickCount() + patience;
   while (!threads_.empty()) {
-    DWORD const now = GetTickCount();
-    DWORD const left = static_cast<LONG>(deadline - now) > 0 ? deadline - now : 0;
+    DWORD left = INFINITE;
+    if (patience != INFINITE) {
+      DWORD const now = GetTickCount();
+      left = static_cast<LONG>(deadline - now) > 0 ? deadline - now : 0;
+    }
     DWORD const count = static_cast<DWORD>(threads_.size());
     DWORD const woken = MsgWaitForMultipleObjects(count, threads_.data(), FALSE, left, QS_SENDMESSAGE);
     if (woken < WAIT_OBJECT_0 + count) {
@@ -38,11 +43,10 @@ void Workers::StopAll() {
       MSG message;  // a worker waits for this thread to answer it
       PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     } else {
-      break;
+      return false;  // the workers left keep their handles: they are waited for again later
     }
   }
-  for (HANDLE thread : threads_) CloseHandle(thread);
-  threads_.clear();
+  return true;
 }
 
 IconWalk StartIconWalk(LaunchMode mode) {

@@ -13,9 +13,12 @@ class AppWindow;
 
 class Workers {
  public:
-  Workers();
+  // `patience`: how long StopAll waits for the workers at the exit.
+  explicit Workers(DWORD patience = 5000);
   Workers(Workers const&) = delete;
   Workers& operator=(Workers const&) = delete;
+  // Waits for every worker, however long: what they use (the stop event, and what their
+  // starters gave them) must outlive them.
   ~Workers();
 
   // Starts `worker` on a thread of its own with `parameter`; false when no thread could start.
@@ -23,10 +26,13 @@ class Workers {
   // Signalled when the workers are to stop.
   HANDLE StopEvent() const { return stop_; }
   // Asks every worker to stop and waits for each, answering the messages they send to this
-  // thread meanwhile. A worker that does not end within a few seconds is left behind.
-  void StopAll();
+  // thread meanwhile. False when a worker has not ended within the patience: it is still
+  // running, and still uses what it was given, which must then not be freed.
+  bool StopAll();
+  bool StopAll(DWORD patience);
 
  private:
+  DWORD patience_;
   HANDLE stop_;
   std::vector<HANDLE> threads_;
 };

@@ -101,7 +101,13 @@ BOOL BatchEditorDialog::OnInit() {
     SetWindowTextW(nameEdit_, name_ ? name_ : L"");
     EnableWindow(nameEdit_, FALSE);  // an existing batch keeps its name here
     std::vector<batchfile::Command> commands;
-    LoadBatchCommands(BatchFilePath(name_ ? name_ : L"").c_str(), commands);
+    std::wstring const path = BatchFilePath(name_ ? name_ : L"");
+    if (LoadBatchCommands(path.c_str(), commands) == BatchLoad::kUnreadable) {
+      // Shown empty or cut short, the batch would be saved so: it is not opened at all.
+      ShowFileWarning(dialog, IDS_BATCH_UNREADABLE, path.c_str());
+      Close(dialog, 2);
+      return FALSE;
+    }
     for (auto& command : commands) Append(list_, new batchfile::Command(command));
     if (SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) > 0) SelectRow(list_, 0);
   }

@@ -76,13 +76,16 @@ BatchActions& DeviceBatchActions() {
 }
 
 std::wstring BatchFilePath(std::wstring const& name) {
-  wchar_t folder[MAX_PATH] = {};
-  ProgramFolder(folder, true);
-  return std::wstring(folder) + L"toolkit\\" + name + L".btr";
+  wchar_t path[MAX_PATH] = {};
+  if (!ProgramFolder(path, true)) return {};
+  if (!JoinPath(path, MAX_PATH, L"toolkit\\") || !JoinPath(path, MAX_PATH, name.c_str()) || !JoinPath(path, MAX_PATH, L".btr"))
+    return {};
+  return path;
 }
 
 bool IsBatchName(wchar_t const* name) {
-  return name && batchfile::IsBatchName(std::u16string_view(reinterpret_cast<char16_t const*>(name), wcslen(name)));
+  return name && batchfile::IsBatchName(std::u16string_view(reinterpret_cast<char16_t const*>(name), wcslen(name))) &&
+         !BatchFilePath(name).empty();
 }
 
 bool RunBatchFile(wchar_t const* path) { return RunBatchFile(path, DeviceBatchActions()); }
@@ -94,15 +97,18 @@ bool RunBatchFile(wchar_t const* path, BatchActions& actions) {
   return true;
 }
 
-bool LoadBatchCommands(wchar_t const* path, std::vector<batchfile::Command>& commands) {
+BatchLoad LoadBatchCommands(wchar_t const* path, std::vector<batchfile::Command>& commands) {
   commands.clear();
   FileBytes bytes;
-  if (!ReadFileBytes(path, bytes, kLargestBatchFile)) return false;
+  bool missing = false;
+  // One byte past the limit tells a file that is too large from one that just fits.
+  if (!ReadFileBytes(path, bytes, kLargestBatchFile + 1, &missing)) return missing ? BatchLoad::kMissing : BatchLoad::kUnreadable;
+  if (bytes.size() > kLargestBatchFile) return BatchLoad::kUnreadable;
   for (std::u16string const& line : batchfile::ReadLines(bytes.data(), bytes.size())) {
     batchfile::Command command;
     if (batchfile::LoadLine(line, command)) commands.push_back(std::move(command));
   }
-  return true;
+  return BatchLoad::kRead;
 }
 
 bool SaveBatchCommands(wchar_t const* path, std::vector<batchfile::Command> const& commands) {

@@ -25,17 +25,25 @@ class BatchActions {
 // The phone's own actions.
 BatchActions& DeviceBatchActions();
 
-// "<program folder>toolkit\<name>.btr".
+// "<program folder>toolkit\<name>.btr", or empty when that path would not fit the platform's
+// 260 characters.
 std::wstring BatchFilePath(std::wstring const& name);
-// Whether a typed name can name a batch file there (see batchfile::IsBatchName).
+// Whether a typed name can name a batch file there (see batchfile::IsBatchName), its path
+// within the platform's length.
 bool IsBatchName(wchar_t const* name);
 
 // Runs every command of the file in order; false when the file cannot be opened.
 bool RunBatchFile(wchar_t const* path);
 bool RunBatchFile(wchar_t const* path, BatchActions& actions);
 
-// The commands the editor shows for a file (lines it cannot use are dropped); false when the
-// file cannot be opened.
-bool LoadBatchCommands(wchar_t const* path, std::vector<batchfile::Command>& commands);
+// How a batch file was read for the editor.
+enum class BatchLoad {
+  kRead,        // whole
+  kMissing,     // there is no such file: a new one may be written
+  kUnreadable,  // it is there but could not be read whole (locked, denied, failing, too large)
+};
+// The commands the editor shows for a file (lines it cannot use are dropped); none unless the
+// file was read whole.
+BatchLoad LoadBatchCommands(wchar_t const* path, std::vector<batchfile::Command>& commands);
 // Writes the commands through a temporary file, so a failed save leaves the old file whole.
 bool SaveBatchCommands(wchar_t const* path, std::vector<batchfile::Command> const& commands);

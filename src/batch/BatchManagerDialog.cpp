@@ -138,6 +138,10 @@ void BatchManagerDialog::CopySelected() {
     std::wstring const copy =
         number == 1 ? std::wstring(L"copy ") + name : L"copy (" + std::to_wstring(number) + L") " + name;
     std::wstring const to = BatchFilePath(copy);
+    if (to.empty()) {  // the copy's name makes the path too long
+      ShowFileWarning(Window(), IDS_FILE_NOT_WRITTEN, copy.c_str());
+      return;
+    }
     if (CopyFileW(from.c_str(), to.c_str(), TRUE)) {
       Scan();
       return;

@@ -38,17 +38,42 @@ class SharedTable {
     mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Table), kTableName);
     if (mapping_) table_ = static_cast<Table*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Table)));
   }
-  Table* Lock() {
-    if (!table_ || !lock_) return nullptr;
-    DWORD const waited = WaitForSingleObject(lock_, 5000);
-    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) return nullptr;
-    InterlockedIncrement(&table_->sequence);
-    return table_;
-  }
+  Table* Lock() { return Take(5000) ? Begin() : nullptr; }
   void Unlock() {
     InterlockedIncrement(&table_->sequence);
     ReleaseMutex(lock_);
   }
+  // For the hook, which never waits: when the table's sequence has stayed odd, the lock is
+  // taken only if it is free (or its holder died), and the sequence made even again. True
+  // when the table can be read again.
+  bool RepairIfFree() {
+    if (!Take(0)) return false;
+    Begin();
+    Unlock();
+    return true;
+  }
+
+ private:
+  bool Take(DWORD milliseconds) {
+    if (!table_ || !lock_) return false;
+    DWORD const waited = WaitForSingleObject(lock_, milliseconds);
+    return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+  }
+  // With the lock held the sequence is even, unless a process died while it changed the table
+  // (its lock came to us abandoned): the count it may have left half-changed is kept within
+  // the table, and the sequence made even before it is made odd for this change. Otherwise
+  // every reader would see an even number during this change and an odd one after it for good.
+  Table* Begin() {
+    if (table_->sequence & 1) {
+      if (table_->count < 0) table_->count = 0;
+      if (table_->count > kMostHotKeys) table_->count = kMostHotKeys;
+      InterlockedIncrement(&table_->sequence);
+    }
+    InterlockedIncrement(&table_->sequence);
+    return table_;
+  }
+
+ public:
   // The table for reading without the lock, or null.
   Table const* Unlocked() const { return table_; }
 
@@ -132,6 +157,13 @@ bool ReadForKey(DWORD vk, Entry& found, UINT64& allKeys) {
   return false;
 }
 
+// A sequence left odd by a writer that died keeps every reader out until the next change:
+// the hook repairs it when nobody holds the lock, and reads again.
+bool ReadForKeyOrRepair(DWORD vk, Entry& found, UINT64& allKeys) {
+  if (ReadForKey(vk, found, allKeys)) return true;
+  return Shared().RepairIfFree() && ReadForKey(vk, found, allKeys);
+}
+
 // Never waits on the lock of another process: a key it cannot read the table for goes on as if
 // nobody held it.
 LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
@@ -141,7 +173,7 @@ LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
     ULONG_PTR const ownMark = kHandedBackTag | GetCurrentProcessId();
     Entry found = {};
     UINT64 everyKey = 0;
-    if (key->dwExtraInfo != ownMark && ReadForKey(key->vkCode, found, everyKey)) {
+    if (key->dwExtraInfo != ownMark && ReadForKeyOrRepair(key->vkCode, found, everyKey)) {
       HWND const capturing = reinterpret_cast<HWND>(static_cast<UINT_PTR>(everyKey));
       bool const allKeys = capturing && IsWindow(capturing) && GetForegroundWindow() == capturing;
       HWND const target = !allKeys && found.window ? WindowOf(found) : nullptr;

@@ -42,8 +42,9 @@ MenuItem* IconWalk::Next(MenuEngine& engine) {
   }
 }
 
-void IconWalk::Apply(MenuEngine& engine, MenuItem* item, int icon) {
+void IconWalk::Apply(MenuEngine& engine, MenuItem* item, int icon, std::wstring const* target) {
   if (generation_ != engine.Generation()) return;
+  if (target && *target != item->Target().c_str()) return;
   item->icon = icon;
   TVITEMW change = {};
   change.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
@@ -62,7 +63,7 @@ void RunIconStep(MenuEngine* engine, WPARAM what, IconStep& step) {
   if (what != 0) {
     int const icon = engine->Icons().Add(step.target.c_str(), step.shellIcon);
     step.shellIcon = nullptr;
-    step.walk->Apply(*engine, step.item, icon);
+    step.walk->Apply(*engine, step.item, icon, &step.target);
   }
   // Targets the list already has a picture for are set here and now (the walk's bound keeps a
   // step within a few milliseconds); the step returns to the worker for a target the shell

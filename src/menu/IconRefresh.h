@@ -25,8 +25,10 @@ class IconWalk {
   // The next shortcut whose icon to look up, breadth first over each menu's records; null when
   // the walk is over. The record is valid until the tree loses items.
   MenuItem* Next(MenuEngine& engine);
-  // Sets the icon unless the tree lost items since Next handed the record out.
-  void Apply(MenuEngine& engine, MenuItem* item, int icon);
+  // Sets the icon unless the tree lost items since Next handed the record out, or (when
+  // `target` is given) the item's target is no longer the one the icon was looked up for:
+  // an edit changed it meanwhile and set the new target's icon itself.
+  void Apply(MenuEngine& engine, MenuItem* item, int icon, std::wstring const* target = nullptr);
 
  private:
   void Restart(MenuEngine& engine);

@@ -6,11 +6,12 @@
 // "-" stands for standard input or output. Exit status: 0 done, 1 a damaged file (printed as
 // far as it is sound) or a text refused (nothing written), 2 a wrong call or a file that could
 // not be read or written.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,15 +31,34 @@ int const kDone = 0;
 int const kRefused = 1;
 int const kFailed = 2;
 
-bool ReadAll(std::string const& name, std::string& bytes) {
-  if (name == "-") {
-    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return !std::cin.bad();
+// The reason of the last failed read or write, for the message.
+std::string Reason() { return std::strerror(errno); }
+
+// Reads the whole file (or standard input) through the C library, whose failures are told by
+// its results rather than thrown: a folder or a failing card gives an error, not an abort.
+bool ReadAll(std::string const& name, std::string& bytes, std::string& error) {
+  bool const standardInput = name == "-";
+  std::FILE* file = standardInput ? stdin : std::fopen(name.c_str(), "rb");
+  if (!file) {
+    error = "cannot read " + name + ": " + Reason();
+    return false;
   }
-  std::ifstream file(name, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+  char buffer[65536];
+  errno = 0;
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof(buffer), file)) > 0;) bytes.append(buffer, got);
+  bool const failed = std::ferror(file) != 0;
+  if (failed) error = "cannot read " + (standardInput ? std::string("standard input") : name) + ": " + Reason();
+  if (!standardInput) std::fclose(file);
+  return !failed;
+}
+
+// Writes to standard output and makes sure it got there: a full disk or a closed pipe is an
+// error, not a success with nothing written.
+bool WriteOut(char const* bytes, std::size_t size, std::string& error) {
+  errno = 0;
+  bool const written = std::fwrite(bytes, 1, size, stdout) == size && std::fflush(stdout) == 0;
+  if (!written) error = "cannot write standard output: " + Reason();
+  return written;
 }
 
 // Writes the file beside itself, flushes it to the disk, then puts it in the old one's place:
@@ -79,13 +99,17 @@ bool ReplaceFile(std::string const& name, std::vector<std::uint8_t> const& bytes
 
 int ToText(std::string const& input) {
   std::string bytes;
-  if (!ReadAll(input, bytes)) {
-    std::cerr << "menutext: cannot read " << input << "\n";
+  std::string error;
+  if (!ReadAll(input, bytes, error)) {
+    std::cerr << "menutext: " << error << "\n";
     return kFailed;
   }
   menutext::TextResult const result =
       menutext::MenuFileToText(reinterpret_cast<std::uint8_t const*>(bytes.data()), bytes.size());
-  std::cout << result.text << std::flush;
+  if (!WriteOut(result.text.data(), result.text.size(), error)) {
+    std::cerr << "menutext: " << error << "\n";
+    return kFailed;
+  }
   if (!result.damaged) return kDone;
   std::cerr << "menutext: " << input << " is damaged; the text holds it up to the damage\n";
   return kRefused;
@@ -93,8 +117,9 @@ int ToText(std::string const& input) {
 
 int FromText(std::string const& input, std::string const& output) {
   std::string text;
-  if (!ReadAll(input, text)) {
-    std::cerr << "menutext: cannot read " << input << "\n";
+  std::string error;
+  if (!ReadAll(input, text, error)) {
+    std::cerr << "menutext: " << error << "\n";
     return kFailed;
   }
   menutext::FileResult const result = menutext::TextToMenuFile(text);
@@ -102,13 +127,9 @@ int FromText(std::string const& input, std::string const& output) {
     std::cerr << "menutext: " << input << ": " << result.error << "; nothing was written\n";
     return kRefused;
   }
-  if (output == "-") {
-    std::cout.write(reinterpret_cast<char const*>(result.bytes.data()), static_cast<std::streamsize>(result.bytes.size()));
-    std::cout.flush();
-    return std::cout ? kDone : kFailed;
-  }
-  std::string error;
-  if (ReplaceFile(output, result.bytes, error)) return kDone;
+  bool const written = output == "-" ? WriteOut(reinterpret_cast<char const*>(result.bytes.data()), result.bytes.size(), error)
+                                     : ReplaceFile(output, result.bytes, error);
+  if (written) return kDone;
   std::cerr << "menutext: " << error << "\n";
   return kFailed;
 }

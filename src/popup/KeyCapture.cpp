@@ -9,6 +9,22 @@ namespace {
 
 bool shiftMode = false;
 
+// The retries of keys another program held. `released` is set while the keys are let go on
+// purpose; `failures` counts failed tries since the keys were last all held.
+struct Retries {
+  bool running = false;
+  bool released = false;
+  int failures = 0;
+};
+Retries retries;
+int const kTriesBeforeTelling = 10;
+UINT const kRetryEvery = 2000;
+
+void StopRetries(Settings const& settings) {
+  if (retries.running) KillTimer(settings.OwnerWindow, kCaptureRetryTimer);
+  retries.running = false;
+}
+
 bool Wanted(Settings const& settings, int menu) { return (menu == 0 ? settings.Enabled : settings.Enabled2) != 0; }
 UINT KeyOf(Settings const& settings, int menu) { return static_cast<UINT>(menu == 0 ? settings.Key : settings.Key2); }
 
@@ -49,14 +65,34 @@ int ShellKeyId(UINT vk) {
 bool CaptureKeys() {
   Settings* settings = TheSettings();
   if (!settings) return false;
+  retries.released = false;
   bool const first = CaptureKey(*settings, 0);
   bool const second = CaptureKey(*settings, 1);
-  return first && second;
+  if (first && second) {
+    StopRetries(*settings);
+    retries.failures = 0;
+    return true;
+  }
+  if (!retries.running) retries.running = SetTimer(settings->OwnerWindow, kCaptureRetryTimer, kRetryEvery, nullptr) != 0;
+  return false;
+}
+
+CaptureRetry RetryCapture() {
+  Settings* settings = TheSettings();
+  if (!settings) return CaptureRetry::kIdle;
+  if (retries.released || !retries.running) {
+    StopRetries(*settings);  // a tick that was due when the keys were let go
+    return CaptureRetry::kIdle;
+  }
+  if (CaptureKeys()) return CaptureRetry::kTaken;
+  return ++retries.failures == kTriesBeforeTelling ? CaptureRetry::kTell : CaptureRetry::kStillHeld;
 }
 
 bool ReleaseKeys() {
   Settings* settings = TheSettings();
   if (!settings) return false;
+  retries.released = true;
+  StopRetries(*settings);
   bool const second = ReleaseKey(*settings, 1);
   bool const first = ReleaseKey(*settings, 0);
   return first && second;

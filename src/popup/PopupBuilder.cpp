@@ -29,10 +29,7 @@ class Builder {
   }
 
   void BuildNode(MenuItem* node, HMENU parentMenu) {
-    bool const topLevel = node->Parent() && !node->Parent()->Parent();
-    node->flags = static_cast<std::uint8_t>((node->flags & ~(kMenuBits | kTopLevelBit)) | (menu_ & kMenuBits) |
-                                            (topLevel ? kTopLevelBit : 0));
-    if (node->treeItem) drawn_.Add(node->treeItem, node);
+    bool const topLevel = MarkNode(node);
     if (!node->FirstChild()) {
       if (node->kind != kPopup) AppendLeaf(node, parentMenu, topLevel);
       return;
@@ -41,7 +38,45 @@ class Builder {
     node->kind = kPopup;
     node->popup = popup;
     if (parentMenu) AppendPopup(parentMenu, popup, node);
+    FillPopup(node, popup);
+  }
 
+  // Builds a popup item (with children) again into the entry it already has, at `position` of
+  // `holder`. The new popup is put in the entry while it is still empty and filled there, as a
+  // whole build fills each popup after appending it: the platform refuses to put a popup into
+  // an entry when what hangs below it is deeper than it accepts on that path (about 30 levels,
+  // "More" pages counted), a depth a long or deeply nested popup reaches. False, with nothing
+  // built, when even the empty popup cannot be put in the entry.
+  bool RebuildInto(MenuItem* node, HMENU holder, int position) {
+    MarkNode(node);
+    HMENU popup = CreatePopupMenu();
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_SUBMENU;
+    info.hSubMenu = popup;
+    if (!popup || !SetMenuItemInfoW(holder, position, TRUE, &info)) {
+      if (popup) DestroyMenu(popup);
+      return false;
+    }
+    node->kind = kPopup;
+    node->popup = popup;
+    FillPopup(node, popup);
+    return true;
+  }
+
+ private:
+  // The node's menu bits and top-level bit; its record joins the drawn ones. True for a
+  // top-level node.
+  bool MarkNode(MenuItem* node) {
+    bool const topLevel = node->Parent() && !node->Parent()->Parent();
+    node->flags = static_cast<std::uint8_t>((node->flags & ~(kMenuBits | kTopLevelBit)) | (menu_ & kMenuBits) |
+                                            (topLevel ? kTopLevelBit : 0));
+    if (node->treeItem) drawn_.Add(node->treeItem, node);
+    return topLevel;
+  }
+
+  // The node's children into its popup, paged and numbered.
+  void FillPopup(MenuItem* node, HMENU popup) {
     HMENU current = popup;
     int row = 1;
     MenuItem* tenth = nullptr;
@@ -77,7 +112,6 @@ class Builder {
     }
   }
 
- private:
   // The height an item's entry takes on a page: a popup with nothing in it shows none.
   int EntryHeight(MenuItem const* item) const {
     if (item->kind == kSeparator) return options_.room.separator;
@@ -237,13 +271,11 @@ void RebuildChanged(MenuEngine& engine, int menu, HTREEITEM within, PopupOptions
   // The old popup goes (with the popups and pages inside it) before any new one is made: a
   // handle freed with it may be handed out again to a new popup.
   DestroyMenu(old);
-  Builder(engine, menu, options).BuildNode(node, nullptr);
+  if (!Builder(engine, menu, options).RebuildInto(node, holder, position)) {
+    RebuildMenu(engine, menu, options);  // the entry would open nothing: build everything
+    return;
+  }
   engine.Drawn(menu).Sort();
-  MENUITEMINFOW info = {};
-  info.cbSize = sizeof(info);
-  info.fMask = MIIM_SUBMENU;
-  info.hSubMenu = node->popup;
-  SetMenuItemInfoW(holder, position, TRUE, &info);
 }
 
 MenuItem* EntryItem(MenuEngine const& engine, UINT id) {

@@ -170,6 +170,8 @@
 #define IDS_KEY_NOT_TAKEN 40378
 #define IDS_PERCENT_IN_TARGET 40379
 #define IDS_PERCENT_SKIPPED 40380
+#define IDS_BATCH_UNREADABLE 40381
+#define IDS_EXIT_UNSAVED 40382
 
 // Menu-bar resource values (the shell's button table format)
 #define MENUBAR_IMAGE_NONE 0xFFFE

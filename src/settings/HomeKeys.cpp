@@ -7,6 +7,10 @@
 
 namespace {
 
+// A path or command line as the phone's buffers hold it (259 characters), or empty when it is
+// longer: cut short, it could name another file or program.
+std::wstring Bounded(std::wstring text) { return text.size() < MAX_PATH ? text : std::wstring(); }
+
 // A string value (REG_SZ, or REG_EXPAND_SZ as the shell may store a path) of at most 259
 // characters, with its type; false when missing, of another type or longer.
 bool ReadText(HKEY key, wchar_t const* name, std::wstring& value, DWORD* type = nullptr) {
@@ -56,16 +60,20 @@ HKEY OpenOrCreate(HKEY root, wchar_t const* path) {
   return key;
 }
 
-std::wstring HomeKeyCommand() {
+// The command that starts the program with `option`, or empty when the program's path is
+// unknown or the command would not fit the platform's buffers.
+std::wstring ProgramCommand(wchar_t const* option) {
   wchar_t program[MAX_PATH] = {};
-  ProgramFolder(program, false);
-  return L"\"" + std::wstring(program) + L"\" -showmenu";
+  if (!ProgramFolder(program, false)) return {};
+  return Bounded(L"\"" + std::wstring(program) + L"\" " + option);
 }
+
+std::wstring HomeKeyCommand() { return ProgramCommand(L"-showmenu"); }
 
 std::wstring HomeShortcutPath() {
   wchar_t folder[MAX_PATH] = {};
-  ProgramFolder(folder, true);
-  return std::wstring(folder) + L"pdeck.lnk";
+  if (!ProgramFolder(folder, true)) return {};
+  return Bounded(std::wstring(folder) + L"pdeck.lnk");
 }
 
 }  // namespace
@@ -79,6 +87,7 @@ namespace {
 
 void TakeOverSoftKey(std::wstring const& command, std::wstring const& label) {
   std::wstring const shortcut = HomeShortcutPath();
+  if (shortcut.empty() || command.empty()) return;  // the key stays the shell's
   DeleteFileW(shortcut.c_str());
   device::CreateShortcut(shortcut.c_str(), command.c_str());
   HKEY key = OpenOrCreate(HKEY_CURRENT_USER, kHomeKeyEntry);
@@ -93,7 +102,11 @@ void TakeOverSoftKey(std::wstring const& command, std::wstring const& label) {
 void TakeOverStartKey(std::wstring const& command) {
   HKEY key = OpenOrCreate(HKEY_LOCAL_MACHINE, kStartKeyEntry);
   if (!key) return;
-  std::wstring const startCommand = command + L"l";
+  std::wstring const startCommand = Bounded(command + L"l");
+  if (command.empty() || startCommand.empty()) {
+    RegCloseKey(key);
+    return;
+  }
   BackUp(key, L"1", L"DefaultBak", startCommand);
   WriteText(key, L"1", startCommand);
   RegCloseKey(key);
@@ -128,22 +141,25 @@ void RestoreHomeKeys(int which) {
   if (which == 0 || which == 2) RestoreSoftKey();
 }
 
-std::wstring AutoRunShortcutPath() {
+std::wstring AutoRunShortcutPath(bool create) {
   wchar_t folder[MAX_PATH] = {};
-  device::GetSpecialFolderPath(nullptr, folder, device::kFolderStartup, false);
-  return std::wstring(folder) + L"\\pdeck.lnk";
+  // Without the Startup folder there is no path: "\pdeck.lnk" would be a file at the root.
+  if (!device::GetSpecialFolderPath(nullptr, folder, device::kFolderStartup, create) || !folder[0]) return {};
+  return Bounded(std::wstring(folder) + L"\\pdeck.lnk");
 }
 
-void SetAutoRun(bool on) {
-  std::wstring const path = AutoRunShortcutPath();
+bool SetAutoRun(bool on) {
+  std::wstring const path = AutoRunShortcutPath(on);
+  if (path.empty()) return !on;
   DeleteFileW(path.c_str());
-  if (!on) return;
-  wchar_t program[MAX_PATH] = {};
-  ProgramFolder(program, false);
-  device::CreateShortcut(path.c_str(), (L"\"" + std::wstring(program) + L"\" -startup").c_str());
+  if (!on) return true;
+  std::wstring const command = ProgramCommand(L"-startup");
+  return !command.empty() && device::CreateShortcut(path.c_str(), command.c_str());
 }
 
 bool AutoRunIsOn() {
-  DWORD const attributes = GetFileAttributesW(AutoRunShortcutPath().c_str());
+  std::wstring const path = AutoRunShortcutPath(false);
+  if (path.empty()) return false;
+  DWORD const attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }

@@ -14,9 +14,12 @@ std::wstring HomeKeyLabel(MenuEngine const& engine);
 void TakeOverHomeKeys(int which, std::wstring const& label);
 void RestoreHomeKeys(int which);
 
-std::wstring AutoRunShortcutPath();
-// Deletes the auto-run shortcut and, when `on`, makes it again.
-void SetAutoRun(bool on);
+// "pdeck.lnk" in the Startup folder (made first when `create`), or empty when there is no
+// Startup folder or the path would be too long.
+std::wstring AutoRunShortcutPath(bool create = false);
+// Deletes the auto-run shortcut and, when `on`, makes it again; false when that could not be
+// done (no Startup folder, a path or command too long, a shortcut that could not be written).
+bool SetAutoRun(bool on);
 bool AutoRunIsOn();
 
 // The shell's entries (phone paths).

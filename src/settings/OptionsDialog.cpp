@@ -138,9 +138,11 @@ std::wstring OptionsDialog::SkinSetting(HWND list) const {
   return std::wstring(folder) + L"skins\\" + name + L".cfg";
 }
 
-// Each check that fails leaves the dialog open; what was written before it stays written.
+// Every field is read and checked first; a check that fails leaves the dialog open and the
+// settings (and the auto-run shortcut) as they were, so that Cancel afterwards changes nothing.
 void OptionsDialog::Accept() {
   HWND const dialog = Window();
+  Settings chosen = settings_;
   long const delay = ReadNumber(dialog, kDelay);
   if (delay != 0 && (delay < 50 || delay > 5000)) {
     SetFocus(GetDlgItem(dialog, kDelay));
@@ -153,16 +155,16 @@ void OptionsDialog::Accept() {
     ShowMessage(dialog, IDS_ROWS_RANGE, IDS_WARNING);
     return;
   }
-  settings_.RowsNum = static_cast<int>(rows);
-  settings_.Delay = static_cast<int>(delay);
+  chosen.RowsNum = static_cast<int>(rows);
+  chosen.Delay = static_cast<int>(delay);
   LRESULT const homeKey = SendDlgItemMessageW(dialog, kHomeKeyList, LB_GETCURSEL, 0, 0);
-  settings_.UsingLeftKey = homeKey == LB_ERR ? 0 : static_cast<int>(homeKey);
+  chosen.UsingLeftKey = homeKey == LB_ERR ? 0 : static_cast<int>(homeKey);
   struct Hotkey {
     UINT check, edit;
     int* key;
     int* enabled;
-  } const hotkeys[] = {{kHotkey0, kKey0, &settings_.Key, &settings_.Enabled},
-                       {kHotkey1, kKey1, &settings_.Key2, &settings_.Enabled2}};
+  } const hotkeys[] = {{kHotkey0, kKey0, &chosen.Key, &chosen.Enabled},
+                       {kHotkey1, kKey1, &chosen.Key2, &chosen.Enabled2}};
   for (Hotkey const& hotkey : hotkeys) {
     if (Checked(dialog, hotkey.check)) {
       bool empty = false;
@@ -175,12 +177,13 @@ void OptionsDialog::Accept() {
     }
     *hotkey.enabled = Checked(dialog, hotkey.check);
   }
+  chosen.AutoRegister = Checked(dialog, kUseKey);
+  chosen.OwnerDrawEnabled = Checked(dialog, kSkin0);
+  chosen.OwnerDrawEnabled2 = Checked(dialog, kSkin1);
+  chosen.MultiRowsEnabled = Checked(dialog, kPaging);
+  chosen.SkinName = SkinSetting(skins_[0]);
+  chosen.SkinName2 = SkinSetting(skins_[1]);
   SetAutoRun(Checked(dialog, kAutoRun) != 0);
-  settings_.AutoRegister = Checked(dialog, kUseKey);
-  settings_.OwnerDrawEnabled = Checked(dialog, kSkin0);
-  settings_.OwnerDrawEnabled2 = Checked(dialog, kSkin1);
-  settings_.MultiRowsEnabled = Checked(dialog, kPaging);
-  settings_.SkinName = SkinSetting(skins_[0]);
-  settings_.SkinName2 = SkinSetting(skins_[1]);
+  settings_ = chosen;
   Close(dialog, 1);
 }

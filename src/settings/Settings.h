@@ -9,7 +9,7 @@ class Settings {
  public:
   explicit Settings(HWND owner);
   Settings(Settings const&) = default;  // the Options command keeps the values it started with
-  Settings& operator=(Settings const&) = delete;
+  Settings& operator=(Settings const&) = default;  // the Options page applies what it checked at once
   virtual ~Settings() = default;
 
   // False on the first run (no registry key yet: it is created, the defaults stay and the

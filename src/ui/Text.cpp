@@ -24,12 +24,24 @@ int ShowMessage(HWND owner, UINT textId, UINT titleId) {
   return device::ShowMessageBox(owner, text, title, MB_ICONINFORMATION);
 }
 
-int ShowFileWarning(HWND owner, UINT formatId, wchar_t const* name) {
+namespace {
+
+int ShowFileMessage(HWND owner, UINT formatId, wchar_t const* name, UINT titleId, UINT buttons) {
   wchar_t format[kTextCapacity] = {};
   wchar_t title[kTextCapacity] = {};
   LoadText(format, formatId);
-  LoadText(title, IDS_WARNING);
+  LoadText(title, titleId);
   std::wstring text(wcslen(format) + wcslen(name) + 1, L'\0');
   swprintf(text.data(), text.size(), format, name);
-  return device::ShowMessageBox(owner, text.c_str(), title, MB_OK | MB_ICONEXCLAMATION);
+  return device::ShowMessageBox(owner, text.c_str(), title, buttons | MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+int ShowFileWarning(HWND owner, UINT formatId, wchar_t const* name) {
+  return ShowFileMessage(owner, formatId, name, IDS_WARNING, MB_OK);
+}
+
+int AskAboutFile(HWND owner, UINT formatId, wchar_t const* name) {
+  return ShowFileMessage(owner, formatId, name, IDS_CONFIRM, MB_YESNO);
 }

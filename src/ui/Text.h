@@ -13,3 +13,5 @@ void LoadText(wchar_t* buffer, UINT id);
 int ShowMessage(HWND owner, UINT textId, UINT titleId);
 // A warning box whose text is string `formatId` with its "%ls" replaced by `name` (a file).
 int ShowFileWarning(HWND owner, UINT formatId, wchar_t const* name);
+// The same text as a question, answered Yes or No (IDYES or IDNO), captioned "Confirm".
+int AskAboutFile(HWND owner, UINT formatId, wchar_t const* name);

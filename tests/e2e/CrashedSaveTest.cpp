@@ -1,6 +1,9 @@
-// The program killed at random moments while it rewrites a large menu file, as a phone whose
-// battery runs out would: the file is always one of the menus that was saved, whole, and the
-// next start shows all of it.
+// The program killed at random moments while it rewrites a large menu file: the file is always
+// one of the menus that was saved, whole, and the next start shows all of it. Killing the
+// process stops the program at any point of the save, but what it wrote is kept by the system
+// as if the disk had it: this shows that no moment of a save leaves a half-written file in the
+// menu's place, not what a battery running out does to writes the disk had not yet been given
+// (the save flushes the new file before it moves it over the old one for that).
 #include <gtest/gtest.h>
 
 #include <windows.h>

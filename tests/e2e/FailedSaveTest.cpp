@@ -125,3 +125,35 @@ TEST_F(FailedSave, ABatchThatCannotBeWrittenStaysOpenWithItsCommandsAndIsSavedOn
   PressKey(VK_ESCAPE);  // Back closes the manager
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(manager); }));
 }
+
+// The exit is the last save a change that could not be written was promised: when the file
+// still cannot be written, the user is asked first, and No keeps the program and the change.
+TEST_F(FailedSave, AnExitWithAChangeThatStillCannotBeWrittenAsksFirst) {
+  HWND editor = StartEditor();
+  ASSERT_NE(nullptr, editor);
+  HWND tree = GetDlgItem(editor, 1007);
+  std::wstring const file = ProgramFolder() + L"default.menu";
+  ASSERT_TRUE(WaitUntil([&] { return !ReadFileBytes(file).empty(); })) << "the default menu is written at the first start";
+  std::vector<std::uint8_t> const before = ReadFileBytes(file);
+  std::size_t const records = MenuFileRecords(L"default.menu").size();
+  LRESULT const items = SendMessageW(tree, TVM_GETCOUNT, 0, 0);
+  ASSERT_TRUE(Block(file));
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SEPARATOR));
+  ASSERT_TRUE(WarnedAbout(L"default.menu"));
+
+  PostMessageW(editor, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitForDialog(L"Confirm")) << "the exit asks before the change is lost";
+  std::wstring const question = MessageText(FindTitled(L"Confirm"));
+  EXPECT_NE(std::wstring::npos, question.find(L"default.menu")) << std::string(question.begin(), question.end());
+  PressKey('N');
+  ASSERT_TRUE(WaitUntil([] { return FindTitled(L"Confirm") == nullptr; }));
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; })) << "the editor stays, in front";
+  EXPECT_EQ(items + 1, SendMessageW(tree, TVM_GETCOUNT, 0, 0)) << "with the change";
+  EXPECT_EQ(before, ReadFileBytes(file));
+
+  // The file can be written again: the exit writes the change and ends without a question.
+  Unblock();
+  PostMessageW(editor, WM_CLOSE, 0, 0);
+  ASSERT_EQ(0u, program.WaitForExit(10000));
+  EXPECT_EQ(records + 1, MenuFileRecords(L"default.menu").size());
+}

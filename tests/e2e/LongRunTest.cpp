@@ -1,6 +1,10 @@
 // A long session of a resident launcher: a thousand popups shown and cancelled (paging through
-// "More" on every tenth), and five hundred edits. The program's handles and private memory,
-// asked of the process, stay flat. Slow, so not part of every test run: tools/long-run runs it.
+// "More" on every tenth), and five hundred edits, every second one inside a paged popup (which
+// builds that popup alone) and the others at the root (which builds the whole menu). The
+// program's kernel handles and private memory, asked of the process, stay flat; so do its USER
+// and GDI objects where the platform counts them (GetGuiResources: Wine answers it with "not
+// implemented", and the run then says that it did not count them). Slow, so not part of every
+// test run: tools/long-run runs it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -31,7 +35,11 @@ SIZE_T const kMemoryNoise = 2 * 1024 * 1024;
 struct Usage {
   DWORD handles = 0;
   SIZE_T privateBytes = 0;
+  bool guiCounted = false;  // the platform counts USER and GDI objects
+  DWORD userObjects = 0;
+  DWORD gdiObjects = 0;
 };
+DWORD const kGuiObjectNoise = 16;
 
 // One handle as the system lists it (the platform's SYSTEM_HANDLE_TABLE_ENTRY_INFO).
 struct SystemHandle {
@@ -77,6 +85,10 @@ Usage UsageOf(HANDLE process) {
   counters.cb = sizeof(counters);
   if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters)))
     usage.privateBytes = counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
+  SetLastError(ERROR_SUCCESS);
+  usage.userObjects = GetGuiResources(process, GR_USEROBJECTS);
+  usage.guiCounted = GetLastError() != ERROR_CALL_NOT_IMPLEMENTED;
+  usage.gdiObjects = GetGuiResources(process, GR_GDIOBJECTS);
   return usage;
 }
 
@@ -90,6 +102,9 @@ class LongRun : public PhoneTest {
     menufile::MenuFileWriter right;
     right.Record(menufile::MenuRecord{1, u"Popdeck", u"", u""});
     for (int i = 0; i < 25; ++i) right.Record(menufile::MenuRecord{0, u"Write", u"\\windows\\tmail.exe", u""});
+    right.Record(menufile::MenuRecord{1, u"Inner", u"", u""});
+    for (int i = 0; i < 25; ++i) right.Record(menufile::MenuRecord{0, u"Note", u"\\windows\\tmail.exe", u""});
+    right.EndList();
     right.EndList();
     right.EndList();
     ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
@@ -128,9 +143,23 @@ class LongRun : public PhoneTest {
     return ::testing::AssertionSuccess();
   }
 
-  // Moves the first entry down and up again, a save each time.
+  // Moves the first entry of the root (even edits) or of the popup "Inner" (odd ones) down, a
+  // save each time.
   ::testing::AssertionResult Edit(int round) {
-    PostMessageW(editor, WM_COMMAND, round % 2 == 0 ? IDM_DOWN : IDM_UP, 0);
+    HWND tree = GetDlgItem(editor, 1007);
+    auto next = [tree](HTREEITEM item, UINT relation) {
+      return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+    };
+    HTREEITEM const root = next(nullptr, TVGN_ROOT);
+    HTREEITEM container = root;
+    if (round % 2 == 1) {
+      for (container = next(root, TVGN_CHILD); container && next(container, TVGN_CHILD) == nullptr;)
+        container = next(container, TVGN_NEXT);
+    }
+    HTREEITEM const first = container ? next(container, TVGN_CHILD) : nullptr;
+    if (!first) return ::testing::AssertionFailure() << "no entry to move";
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
+    PostMessageW(editor, WM_COMMAND, IDM_DOWN, 0);
     if (!RoundTrip(editor)) return ::testing::AssertionFailure() << "the editor does not answer";
     return ::testing::AssertionSuccess();
   }
@@ -143,13 +172,6 @@ class LongRun : public PhoneTest {
 }  // namespace
 
 TEST_F(LongRun, DISABLED_AThousandPopupsAndFiveHundredEditsLeaveHandlesAndMemoryFlat) {
-  HWND tree = GetDlgItem(editor, 1007);
-  HTREEITEM const root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-  HTREEITEM const first = reinterpret_cast<HTREEITEM>(
-      SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
-  ASSERT_NE(nullptr, first);
-  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
-
   // Everything made once (the popups' first drawing, the first save) is made before counting.
   for (int round = 0; round < 20; ++round) {
     ASSERT_TRUE(ShowAndCancel(round)) << "round " << round;
@@ -170,13 +192,28 @@ TEST_F(LongRun, DISABLED_AThousandPopupsAndFiveHundredEditsLeaveHandlesAndMemory
   std::printf("  handles        start %6lu   end %6lu\n", static_cast<unsigned long>(start.handles),
               static_cast<unsigned long>(end.handles));
   std::printf("  private bytes  start %6zu KiB   end %6zu KiB\n", start.privateBytes / 1024, end.privateBytes / 1024);
+  if (start.guiCounted) {
+    std::printf("  USER objects   start %6lu   end %6lu\n", static_cast<unsigned long>(start.userObjects),
+                static_cast<unsigned long>(end.userObjects));
+    std::printf("  GDI objects    start %6lu   end %6lu\n", static_cast<unsigned long>(start.gdiObjects),
+                static_cast<unsigned long>(end.gdiObjects));
+  } else {
+    std::printf("  USER and GDI objects: not counted, the platform does not count them (GetGuiResources)\n");
+  }
   ASSERT_GT(start.handles, 0u) << "the process answers for its handles";
   ASSERT_GT(start.privateBytes, 0u) << "and for its memory";
   EXPECT_LE(end.handles, start.handles + kHandleNoise);
   EXPECT_LE(end.privateBytes, start.privateBytes + kMemoryNoise);
-  EXPECT_EQ(L"Popdeck(" + [] {
-    std::wstring entries;
-    for (int i = 0; i < 25; ++i) entries += i ? L",Write" : L"Write";
-    return entries;
-  }() + L")", MenuFileShape(L"default.menu")) << "the menu is whole after its edits";
+  if (start.guiCounted) {
+    EXPECT_GT(start.userObjects, 0u) << "the process answers for its USER objects";
+    EXPECT_LE(end.userObjects, start.userObjects + kGuiObjectNoise);
+    EXPECT_LE(end.gdiObjects, start.gdiObjects + kGuiObjectNoise);
+  }
+  auto const entries = [](wchar_t const* caption) {
+    std::wstring list;
+    for (int i = 0; i < 25; ++i) list += (i ? L"," : L"") + std::wstring(caption);
+    return list;
+  };
+  EXPECT_EQ(L"Popdeck(" + entries(L"Write") + L",Inner(" + entries(L"Note") + L"))", MenuFileShape(L"default.menu"))
+      << "the menu is whole after its edits";
 }

@@ -38,4 +38,22 @@ status=0
 [ "$status" -eq 1 ] || fail "a damaged file ends with status $status"
 [ "$(cat cut.txt)" = "popup Popdeck" ] || fail "the sound part is not printed: $(cat cut.txt)"
 grep -q "cut.menu is damaged" warning.txt || fail "no warning for a damaged file"
+# Errors of reading and writing: a clear message and status 2, never a success or an abort.
+expect_failure() {  # WHAT MESSAGE COMMAND...
+  local what=$1 message=$2
+  shift 2
+  local status=0
+  "$@" 2> error.txt || status=$?
+  [ "$status" -eq 2 ] || fail "$what ends with status $status"
+  grep -q "$message" error.txt || fail "$what says: $(cat error.txt)"
+}
+if [ -w /dev/full ]; then
+  expect_failure "to-text on a full disk" "cannot write standard output" sh -c '"$0" to-text my.menu > /dev/full' "$menutext"
+  expect_failure "from-text to a full disk" "cannot write standard output" sh -c '"$0" from-text good.txt - > /dev/full' "$menutext"
+fi
+mkdir folder.menu
+expect_failure "to-text of a folder" "cannot read folder.menu" "$menutext" to-text folder.menu
+expect_failure "from-text of a folder" "cannot read folder.menu" "$menutext" from-text folder.menu out.menu
+[ ! -e out.menu ] || fail "an unread text wrote a file"
+expect_failure "to-text of a missing file" "cannot read missing.menu" "$menutext" to-text missing.menu
 echo "menutext command: passed"

@@ -73,7 +73,7 @@ TEST(BatchRunner, MissingFilesRunNothingAndAMarkOnlyFileIsEmpty) {
   EXPECT_TRUE(RunBatchFile(path.c_str(), actions));
   EXPECT_TRUE(actions.log.empty());
   std::vector<batchfile::Command> commands;
-  EXPECT_TRUE(LoadBatchCommands(path.c_str(), commands));
+  EXPECT_EQ(BatchLoad::kRead, LoadBatchCommands(path.c_str(), commands));
   EXPECT_TRUE(commands.empty());
   DeleteFileW(path.c_str());
 }
@@ -98,7 +98,7 @@ TEST(BatchRunner, SavingWritesLowerCaseLinesAndLoadsBack) {
   std::wstring const path = TempPath(L"popdeck-save.btr");
   WriteUtf16(path, L"R\\a.exe\r\nS 250\r\nBzz\r\nk0\r\n");
   std::vector<batchfile::Command> commands;
-  ASSERT_TRUE(LoadBatchCommands(path.c_str(), commands));
+  ASSERT_EQ(BatchLoad::kRead, LoadBatchCommands(path.c_str(), commands));
   ASSERT_EQ(3u, commands.size());
   ASSERT_TRUE(SaveBatchCommands(path.c_str(), commands));
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);

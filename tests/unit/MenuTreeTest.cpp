@@ -228,3 +228,33 @@ TEST_F(MenuTree, AWorkerGoesOnFromAFirstStepOnTheEditorsThreadThroughBothMenus) 
   EXPECT_FALSE(step.pending);
   for (HTREEITEM item : shortcuts) EXPECT_EQ(kFixedIconCount, ImageOf(tree, item)) << "one picture for the one target";
 }
+
+// The user changes a shortcut's target while the worker asks the shell about the old one: the
+// old target's icon does not come back over the new one's.
+TEST_F(MenuTree, AnIconLookedUpForATargetChangedMeanwhileIsNotSet) {
+  engine->roots[kRightMenu] = Insert(nullptr, new MenuItem(L"root", L"", L"", kPopup));
+  HTREEITEM const shortcut = Insert(engine->roots[kRightMenu], new MenuItem(L"me", ThisProgram(), L"", kShortcut));
+  IconWalk walk(kRightMenu);
+  IconStep step;
+  step.walk = &walk;
+  RunIconStep(engine, 0, step);
+  ASSERT_TRUE(step.pending) << "the shortcut waits for the shell";
+  step.shellIcon = IconList::ShellIconFor(step.target.c_str());  // as the worker does
+  ASSERT_NE(nullptr, step.shellIcon);
+
+  // The edit, as the item settings dialog's OK makes it: new target, its icon.
+  MenuItem* item = engine->ItemOf(shortcut);
+  item->SetTarget(L"\\toolkit\\x.btr");
+  int const newIcon = engine->Icons().IconFor(item->Target().c_str());
+  TVITEMW change = {};
+  change.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  change.hItem = shortcut;
+  change.iImage = change.iSelectedImage = newIcon;
+  SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&change));
+  item->icon = newIcon;
+
+  RunIconStep(engine, 1, step);  // the shell's answer for the old target arrives
+  EXPECT_EQ(newIcon, ImageOf(tree, shortcut));
+  EXPECT_EQ(newIcon, item->icon);
+  EXPECT_FALSE(step.more);
+}

@@ -82,6 +82,7 @@ TEST(OptionsDialog, OkChecksTheDelayTheRowsAndAnEmptyHotkey) {
       {{L"5000", L"20", false, L""}, true, false},  {{L"500", L"1", false, L""}, false, true},
       {{L"500", L"21", false, L""}, false, true},   {{L"500", L"", false, L""}, false, true},
       {{L"500", L"10", true, L""}, false, false},   {{L"500", L"10", true, L"113"}, true, false},
+      {{L"700", L"12", true, L""}, false, false},
   };
   for (auto const& c : cases) {
     Settings settings(nullptr);
@@ -89,6 +90,13 @@ TEST(OptionsDialog, OkChecksTheDelayTheRowsAndAnEmptyHotkey) {
     ASSERT_TRUE(outcome.driven) << c.fields.delay << " / " << c.fields.rows;
     EXPECT_EQ(c.accepted, outcome.accepted) << c.fields.delay << " / " << c.fields.rows;
     EXPECT_EQ(c.warned, outcome.warned) << c.fields.delay << " / " << c.fields.rows;
+    if (!c.accepted) {
+      // Refused, then cancelled: nothing the fields held has reached the settings.
+      Settings const untouched(nullptr);
+      EXPECT_EQ(untouched.Delay, settings.Delay) << c.fields.delay << " / " << c.fields.rows;
+      EXPECT_EQ(untouched.RowsNum, settings.RowsNum) << c.fields.delay << " / " << c.fields.rows;
+      EXPECT_EQ(untouched.Enabled, settings.Enabled) << c.fields.delay << " / " << c.fields.rows;
+    }
   }
   Settings settings(nullptr);
   Outcome const outcome = Accepts(settings, {L"700", L"12", true, L"118"});

@@ -332,3 +332,56 @@ TEST_F(Popups, AChangeInsideOnePopupRebuildsItAloneAsAWholeBuildWould) {
   DeleteSelected(*engine);
   EXPECT_EQ(L"1:A[1:a2 2:a1 More[1:a3 2:a4 3:a5]] 2:C", sameAsAWholeBuild("empty C", false));
 }
+
+// An edit inside a popup whose pages or nested popups reach deeper than the platform lets a
+// finished popup be put into an entry: the popup is still built alone, in its entry, and the
+// root's popup (what the held key shows) still leads to every entry of it after each edit.
+TEST_F(Popups, AnEditInsideALongOrDeepPopupKeepsItInTheHeldKeysPopup) {
+  struct Case {
+    char const* name;
+    PopupOptions options;
+    int entries;  // shortcuts in the edited popup
+    int nested;   // popups nested one in another below the edited popup
+  } const cases[] = {
+      {"300 entries, pages of 10", {true, 10, false, {}}, 300, 0},
+      {"40 entries, pages of 2", {true, 2, true, {}}, 40, 0},
+      {"30 popups nested below", {false, 10, false, {}}, 3, 30},
+  };
+  for (Case const& test : cases) {
+    engine->SetChangeListener([](MenuEngine&, int, HTREEITEM) {});  // built once, below
+    engine->DeleteMenuTree(kRightMenu);
+    engine->roots[kRightMenu] = CreateRoot(*engine, kRightMenu, false);
+    HTREEITEM const root = engine->roots[kRightMenu];
+    HTREEITEM const edited = Add(root, kPopup, L"E");
+    for (int i = 0; i < test.entries; ++i) Add(edited, kShortcut, (L"e" + std::to_wstring(i)).c_str());
+    HTREEITEM inner = edited;
+    for (int level = 1; level <= test.nested; ++level) {
+      inner = Add(inner, kPopup, (L"N" + std::to_wstring(level)).c_str());
+      ASSERT_NE(nullptr, inner) << test.name << ": level " << level;
+    }
+    if (test.nested) {
+      ASSERT_NE(nullptr, Add(inner, kShortcut, L"deepest")) << test.name;
+    }
+    engine->SetChangeListener([&](MenuEngine& changed, int menu, HTREEITEM within) {
+      RebuildChanged(changed, menu, within, test.options);
+    });
+    RebuildMenu(*engine, kRightMenu, test.options);
+    std::wstring const before = Describe(*engine, RootPopup(kRightMenu));
+
+    for (int edit = 1; edit <= 3; ++edit) {
+      // Move the first entry down, as the editor's '8' does: the popup E is built alone.
+      SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(engine->FirstChild(edited)));
+      std::size_t const identifiers = engine->EntryItems(kRightMenu).size();
+      MoveDown(*engine);
+      std::wstring const built = Describe(*engine, RootPopup(kRightMenu));
+      EXPECT_LT(identifiers, engine->EntryItems(kRightMenu).size()) << test.name << ", edit " << edit << ": not built alone";
+      RebuildMenu(*engine, kRightMenu, test.options);
+      std::wstring const whole = Describe(*engine, RootPopup(kRightMenu));
+      ASSERT_EQ(whole, built) << test.name << ", edit " << edit;
+      EXPECT_EQ(before.size(), built.size()) << test.name << ", edit " << edit << ": entries lost";
+      if (test.nested) {
+        EXPECT_NE(std::wstring::npos, built.find(L":deepest")) << test.name << ", edit " << edit;
+      }
+    }
+  }
+}

@@ -55,7 +55,11 @@ std::string ReadAll(std::wstring const& path) {
 
 }  // namespace
 
-TEST(Files, AReplaceWaitsForAReaderThatLetsGoAndFailsCleanlyForOneThatDoesNot) {
+// A replace that begins while another program reads the file (its temporary file is there)
+// ends with the new file once the reader lets go; one whose reader keeps the file fails and
+// leaves the file and no temporary. (Whether the reader let go before the first try to move,
+// which a busy machine can make it, is not seen from here.)
+TEST(Files, AReplaceBegunWhileTheFileIsReadEndsWithTheNewFileOrFailsCleanly) {
   wchar_t folder[MAX_PATH] = {};
   ASSERT_NE(0u, GetTempPathW(MAX_PATH, folder));
   std::wstring const path = std::wstring(folder) + L"popdeck-replace-test.menu";
@@ -68,8 +72,11 @@ TEST(Files, AReplaceWaitsForAReaderThatLetsGoAndFailsCleanlyForOneThatDoesNot) {
   // Another program reads the file for a moment while it is replaced.
   HANDLE reader = openForReading();
   ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+  std::wstring const temporary = path + L".tmp";
   std::thread letGo([&] {
-    Sleep(50);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 5000; Sleep(1)) {
+      if (GetFileAttributesW(temporary.c_str()) != INVALID_FILE_ATTRIBUTES) break;  // the replace has begun
+    }
     CloseHandle(reader);
   });
   EXPECT_TRUE(ReplaceFileWith(path.c_str(), {'n', 'e', 'w'}));
