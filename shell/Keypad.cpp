@@ -4,6 +4,7 @@
 //   keypad "text:Hello"   types a text.
 //   keypad wait:front=TITLE  waits until the window in front has that title
 //   keypad wait:popup        waits until a popup menu is on the screen
+//   keypad wait:popups=N     waits until exactly N popup menus are (0: none is left)
 // A wait that is not met within ten seconds ends the keypad with status 3.
 #include <windows.h>
 #include <stdlib.h>
@@ -48,10 +49,11 @@ WORD KeyCode(wchar_t const* name) {
   return 0;
 }
 
-bool PopupShown() {
+int PopupsShown() {
+  int shown = 0;
   for (HWND popup = nullptr; (popup = FindWindowExW(nullptr, popup, L"#32768", nullptr)) != nullptr;)
-    if (IsWindowVisible(popup)) return true;
-  return false;
+    if (IsWindowVisible(popup)) ++shown;
+  return shown;
 }
 
 bool FrontIs(wchar_t const* title) {
@@ -61,7 +63,8 @@ bool FrontIs(wchar_t const* title) {
 }
 
 bool Holds(wchar_t const* state) {
-  if (wcscmp(state, L"popup") == 0) return PopupShown();
+  if (wcscmp(state, L"popup") == 0) return PopupsShown() > 0;
+  if (wcsncmp(state, L"popups=", 7) == 0) return PopupsShown() == _wtoi(state + 7);
   if (wcsncmp(state, L"front=", 6) == 0) return FrontIs(state + 6);
   return false;
 }
