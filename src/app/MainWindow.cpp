@@ -140,12 +140,14 @@ void HideEditor(HWND window) {
 }
 
 // One step of the icon worker's walk. The start's walk takes the keys in its last step, so
-// that nothing this thread would do first (the editor's first paint, say) delays them.
+// that nothing this thread would do first (the editor's first paint, say) delays them; a step
+// that arrives inside a popup's or the Options page's loop, which let the keys go, leaves them
+// to that loop's end.
 BOOL OnIconStep(WPARAM what, LPARAM lParam) {
   auto& step = *reinterpret_cast<IconStep*>(lParam);
   RunIconStep(theApp->engine.get(), what, step);
   bool const stopping = WaitForSingleObject(theApp->workers.StopEvent(), 0) == WAIT_OBJECT_0;
-  if (!step.more && step.captureKeysAfter && theApp->engine && !stopping) CaptureKeys();
+  if (!step.more && step.captureKeysAfter && theApp->engine && !stopping && !KeysReleased()) CaptureKeys();
   return TRUE;
 }
 

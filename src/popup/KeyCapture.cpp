@@ -88,6 +88,8 @@ CaptureRetry RetryCapture() {
   return ++retries.failures == kTriesBeforeTelling ? CaptureRetry::kTell : CaptureRetry::kStillHeld;
 }
 
+bool KeysReleased() { return retries.released; }
+
 bool ReleaseKeys() {
   Settings* settings = TheSettings();
   if (!settings) return false;

@@ -16,6 +16,10 @@ bool CaptureKeys();
 // so no retry may take them back meanwhile.
 bool ReleaseKeys();
 
+// True while the keys are let go on purpose (a popup, the Options page or a tap is under way):
+// whoever let them go takes them again, and nobody else may meanwhile.
+bool KeysReleased();
+
 enum class CaptureRetry {
   kIdle,       // nothing to try: the keys are released on purpose, or all held
   kTaken,      // every key is held now; the retries end
