@@ -73,7 +73,8 @@ bool ReplaceFile(std::string const& name, std::vector<std::uint8_t> const& bytes
     file.flush();
     if (!file) {
       error = "cannot write " + temporary.string();
-      std::filesystem::remove(temporary);
+      std::error_code ignored;  // a folder that is no folder: nothing was made to remove
+      std::filesystem::remove(temporary, ignored);
       return false;
     }
   }
@@ -83,7 +84,8 @@ bool ReplaceFile(std::string const& name, std::vector<std::uint8_t> const& bytes
   if (descriptor >= 0) close(descriptor);
   if (!synced) {
     error = "cannot flush " + temporary.string() + " to the disk";
-    std::filesystem::remove(temporary);
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
     return false;
   }
 #endif

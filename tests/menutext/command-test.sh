@@ -56,4 +56,6 @@ expect_failure "to-text of a folder" "cannot read folder.menu" "$menutext" to-te
 expect_failure "from-text of a folder" "cannot read folder.menu" "$menutext" from-text folder.menu out.menu
 [ ! -e out.menu ] || fail "an unread text wrote a file"
 expect_failure "to-text of a missing file" "cannot read missing.menu" "$menutext" to-text missing.menu
+: > plain
+expect_failure "from-text into a path below a file" "cannot write plain/out.menu.new" "$menutext" from-text good.txt plain/out.menu
 echo "menutext command: passed"
