@@ -7,15 +7,21 @@ namespace {
 
 int const kMargin = 4;
 
+// A control's rectangle in its dialog's client coordinates.
+RECT PlaceOf(HWND dialog, HWND control) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
 // The lowest bottom edge of the dialog's controls that are meant to show (the page itself may
 // not be shown yet), measured from the page's top.
 int PageHeight(HWND dialog, int position) {
   int bottom = 0;
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) continue;
-    RECT rect;
-    GetWindowRect(child, &rect);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    RECT const rect = PlaceOf(dialog, child);
     if (rect.bottom + position > bottom) bottom = rect.bottom + position;
   }
   return bottom + kMargin;
@@ -65,9 +71,7 @@ void UpdatePageScrollRange(HWND dialog) {
 
 void ScrollIntoView(HWND dialog, HWND control) {
   if (!Scrolls(dialog) || !control || GetAncestor(control, GA_ROOT) != dialog || control == dialog) return;
-  RECT rect;
-  GetWindowRect(control, &rect);
-  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+  RECT const rect = PlaceOf(dialog, control);
   int const height = VisibleHeight(dialog);
   int const position = Position(dialog);
   if (rect.top < kMargin) ScrollTo(dialog, position + rect.top - kMargin);
@@ -88,9 +92,7 @@ void FitPageWidth(HWND dialog) {
   int right = 0;
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) continue;
-    RECT rect;
-    GetWindowRect(child, &rect);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    RECT const rect = PlaceOf(dialog, child);
     if (rect.left < left) left = rect.left;
     if (rect.right > right) right = rect.right;
   }
@@ -98,9 +100,7 @@ void FitPageWidth(HWND dialog) {
   int const width = client.right - (left > 0 ? left : 0);
   if (right <= width || right <= 0 || width <= 0) return;
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    RECT rect;
-    GetWindowRect(child, &rect);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    RECT const rect = PlaceOf(dialog, child);
     int const newLeft = MulDiv(rect.left, width, right);
     int const newRight = MulDiv(rect.right, width, right);
     MoveWindow(child, newLeft, rect.top, newRight - newLeft, rect.bottom - rect.top, TRUE);

@@ -161,16 +161,19 @@ void DrawContent(MenuEngine* engine, DRAWITEMSTRUCT const& draw, int margin, wch
 }
 
 // The width of a caption in the font it is drawn with: the skin's, selected or not (the wider
-// counts), or the platform's menu font.
-int CaptionWidth(Skin const& skin, ItemText const& caption) {
+// counts), or the platform's menu font, which the skin keeps once made.
+int CaptionWidth(Skin& skin, ItemText const& caption) {
   ScreenDC screen;
   int widest = 0;
   HFONT const fonts[2] = {skin.TextFont, skin.SelectFont};
   for (int i = 0; i < 2; ++i) {
-    HFONT const font = fonts[i];
+    HFONT font = fonts[i];
     if (i == 1 && font == fonts[0]) break;
-    Font menuFont(font ? nullptr : CreateMenuFont());
-    ScopedSelect chosen(screen.Get(), font ? font : menuFont.Get());
+    if (!font) {
+      if (!skin.MenuFont) skin.MenuFont = CreateMenuFont();
+      font = skin.MenuFont;
+    }
+    ScopedSelect chosen(screen.Get(), font);
     SIZE extent = {};
     GetTextExtentPoint32W(screen.Get(), caption.c_str(), static_cast<int>(caption.size()), &extent);
     if (extent.cx > widest) widest = extent.cx;
@@ -192,7 +195,7 @@ void MeasureMenuItem(MenuDrawingContext const& context, MEASUREITEMSTRUCT& measu
   }
   measure.itemHeight = Scaled(20);
   if (!entry.item) return;
-  Skin const& skin = *context.skins[entry.menu];
+  Skin& skin = *context.skins[entry.menu];
   int const margin = entry.topLevel ? skin.Offset[0] : skin.Offset[1];
   int const width = CaptionWidth(skin, entry.item->Caption()) + GetSystemMetrics(SM_CXSMICON) + Scaled(15) +
                     3 * Scaled(2) + margin;

@@ -9,7 +9,7 @@ void ReleaseSkin(Skin& skin) {
     if (image) DeleteObject(image);
     image = nullptr;
   }
-  for (HFONT* font : {&skin.TextFont, &skin.SelectFont}) {
+  for (HFONT* font : {&skin.TextFont, &skin.SelectFont, &skin.MenuFont}) {
     if (*font) DeleteObject(*font);
     *font = nullptr;
   }

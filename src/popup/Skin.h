@@ -25,6 +25,7 @@ struct Skin {
   COLORREF LineColor = 0;
   HFONT TextFont = nullptr;    // owned; none: the menu's own font
   HFONT SelectFont = nullptr;  // owned
+  HFONT MenuFont = nullptr;    // owned, made at the first need: the menu's own font, to measure in
   HBITMAP Image[2] = {};       // owned: the main picture and the submenus' picture
   int ImageWidth[2] = {};
   int ImageHeight[2] = {};

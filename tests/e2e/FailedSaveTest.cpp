@@ -56,25 +56,42 @@ class FailedSave : public PhoneTest {
     return editor;
   }
 
+  // The editor with a change to the right-key menu that could not be written: a separator
+  // inserted while the file is blocked, and the warning closed.
+  struct UnsavedChange {
+    HWND editor = nullptr;
+    HWND tree = nullptr;
+    std::wstring file;
+    std::vector<std::uint8_t> before;  // the file as it stays
+    std::size_t records = 0;           // its records before the change
+    LRESULT items = 0;                 // the tree's items before the change
+  };
+  ::testing::AssertionResult MakeUnsavedChange() {
+    UnsavedChange& u = unsaved;
+    u.editor = StartEditor();
+    if (!u.editor) return ::testing::AssertionFailure() << "no editor in front";
+    u.tree = GetDlgItem(u.editor, 1007);
+    u.file = ProgramFolder() + L"default.menu";
+    if (!WaitUntil([&] { return !ReadFileBytes(u.file).empty(); }))
+      return ::testing::AssertionFailure() << "the default menu is not written at the first start";
+    u.before = ReadFileBytes(u.file);
+    u.records = MenuFileRecords(L"default.menu").size();
+    u.items = SendMessageW(u.tree, TVM_GETCOUNT, 0, 0);
+    if (auto blocked = Block(u.file); !blocked) return blocked;
+    if (auto chosen = ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SEPARATOR); !chosen) return chosen;
+    return WarnedAbout(L"default.menu");
+  }
+
   std::wstring blocker;
   Program program;
+  UnsavedChange unsaved;
 };
 
 }  // namespace
 
 TEST_F(FailedSave, AMenuThatCannotBeWrittenIsToldOnceKeptInTheEditorAndWrittenByTheNextSave) {
-  HWND editor = StartEditor();
-  ASSERT_NE(nullptr, editor);
-  HWND tree = GetDlgItem(editor, 1007);
-  std::wstring const file = ProgramFolder() + L"default.menu";
-  ASSERT_TRUE(WaitUntil([&] { return !ReadFileBytes(file).empty(); })) << "the default menu is written at the first start";
-  std::vector<std::uint8_t> const before = ReadFileBytes(file);
-  std::size_t const records = MenuFileRecords(L"default.menu").size();
-  LRESULT const items = SendMessageW(tree, TVM_GETCOUNT, 0, 0);
-  ASSERT_TRUE(Block(file));
-
-  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SEPARATOR));
-  ASSERT_TRUE(WarnedAbout(L"default.menu"));
+  ASSERT_TRUE(MakeUnsavedChange());
+  auto const& [editor, tree, file, before, records, items] = unsaved;
   EXPECT_EQ(before, ReadFileBytes(file)) << "the file stays as it was";
   EXPECT_EQ(items + 1, SendMessageW(tree, TVM_GETCOUNT, 0, 0)) << "the new entry stays in the editor";
 
@@ -129,17 +146,8 @@ TEST_F(FailedSave, ABatchThatCannotBeWrittenStaysOpenWithItsCommandsAndIsSavedOn
 // The exit is the last save a change that could not be written was promised: when the file
 // still cannot be written, the user is asked first, and No keeps the program and the change.
 TEST_F(FailedSave, AnExitWithAChangeThatStillCannotBeWrittenAsksFirst) {
-  HWND editor = StartEditor();
-  ASSERT_NE(nullptr, editor);
-  HWND tree = GetDlgItem(editor, 1007);
-  std::wstring const file = ProgramFolder() + L"default.menu";
-  ASSERT_TRUE(WaitUntil([&] { return !ReadFileBytes(file).empty(); })) << "the default menu is written at the first start";
-  std::vector<std::uint8_t> const before = ReadFileBytes(file);
-  std::size_t const records = MenuFileRecords(L"default.menu").size();
-  LRESULT const items = SendMessageW(tree, TVM_GETCOUNT, 0, 0);
-  ASSERT_TRUE(Block(file));
-  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SEPARATOR));
-  ASSERT_TRUE(WarnedAbout(L"default.menu"));
+  ASSERT_TRUE(MakeUnsavedChange());
+  auto const& [editor, tree, file, before, records, items] = unsaved;
 
   PostMessageW(editor, WM_CLOSE, 0, 0);
   ASSERT_TRUE(WaitForDialog(L"Confirm")) << "the exit asks before the change is lost";

@@ -235,13 +235,9 @@ TEST_F(Screen, BothPopupsSitWholeInTheirCorners) {
   for (auto const& c : cases) {
     std::string const which = "paging " + std::to_string(c.paging) + ", " + std::to_string(c.rows) + " rows, drawn " +
                               std::to_string(c.ownerDraw);
-    ClearSettings();
-    ASSERT_TRUE(SetSetting(L"Enabled", 1));
-    ASSERT_TRUE(SetSetting(L"Key", VK_F2));
-    ASSERT_TRUE(SetSetting(L"Enabled2", 1));
+    ASSERT_TRUE(HoldRightSoftKeySettings(500));
+    ASSERT_TRUE(SetSetting(L"Enabled2", 1));  // and volume down for the left-key menu
     ASSERT_TRUE(SetSetting(L"Key2", VK_F7));
-    ASSERT_TRUE(SetSetting(L"Delay", 500));
-    ASSERT_TRUE(SetSetting(L"AutoRegister", 0));
     ASSERT_TRUE(SetSetting(L"MultiRowsEnabled", c.paging));
     ASSERT_TRUE(SetSetting(L"RowsNum", c.rows));
     ASSERT_TRUE(SetSetting(L"OwnerDrawEnabled", c.ownerDraw));
