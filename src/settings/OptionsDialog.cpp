@@ -5,6 +5,7 @@
 #include <wchar.h>
 
 #include <string>
+#include <tuple>
 
 #include "support/Program.h"
 #include "device/Device.h"
@@ -19,7 +20,7 @@ namespace {
 UINT const kAutoRun = 1040, kUseKey = 1015, kHomeKeyList = 1111, kHomeKeySpin = 40259, kPaging = 1035,
            kRows = 1037, kDelay = 1024, kGroup0 = 1047, kSkin0 = 1026, kSkinList0 = 1045, kSkinSpin0 = 1041,
            kHotkey0 = 1021, kKey0 = 1022, kCapture0 = 1030, kGroup1 = 1048, kSkin1 = 1027, kSkinList1 = 1046,
-           kSkinSpin1 = 1042, kHotkey1 = 1023, kKey1 = 1025, kCapture1 = 1031;
+           kSkinSpin1 = 1042, kHotkey1 = 1023, kKey1 = 1025, kCapture1 = 1031, kDelayLabel = 1052, kDelayUnit = 1053;
 
 void Check(HWND dialog, UINT id, int on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
 int Checked(HWND dialog, UINT id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }
@@ -69,16 +70,71 @@ BOOL OptionsDialog::OnInit() {
   SendDlgItemMessageW(dialog, kDelay, EM_LIMITTEXT, 4, 0);
   SetNumber(dialog, kRows, settings_.RowsNum);
 
-  // One layout, made now: the page scrolls rather than following later sizes.
-  RECT client;
-  GetClientRect(dialog, &client);
-  int const width = client.right - GetSystemMetrics(SM_CXVSCROLL);
-  for (UINT group : {kGroup0, kGroup1}) StretchToRightEdge(GetDlgItem(dialog, group), dialog, width, 2);
-  for (UINT list : {kHomeKeyList, kSkinList0, kSkinList1}) StretchToRightEdge(GetDlgItem(dialog, list), dialog, width, 4);
+  LayOut();
   device::MakeSpinner(homeKeys, GetDlgItem(dialog, kHomeKeySpin));
   device::MakeSpinner(skins_[0], GetDlgItem(dialog, kSkinSpin0));
   device::MakeSpinner(skins_[1], GetDlgItem(dialog, kSkinSpin1));
   return TRUE;
+}
+
+// One layout, made now: the page scrolls rather than following later sizes. Each row's
+// controls are as wide as their texts in the page's font, one after another; the lists and
+// groups reach the page's right edge (the scroll bar lies outside the client area).
+void OptionsDialog::LayOut() {
+  HWND const dialog = Window();
+  RECT client;
+  GetClientRect(dialog, &client);
+  int const right = client.right;
+  int const gap = Scaled(4);
+  int const box = GetSystemMetrics(SM_CXMENUCHECK) + Scaled(8);         // a check box's box and the space after it
+  auto item = [dialog](UINT id) { return GetDlgItem(dialog, id); };
+  auto left = [dialog, &item](UINT id) {
+    RECT rect;
+    GetWindowRect(item(id), &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return static_cast<int>(rect.left);
+  };
+  auto checkBox = [&](UINT id) { return PlaceAcross(item(id), dialog, left(id), box + TextWidth(item(id))); };
+  auto label = [&](UINT id, int x) { return PlaceAcross(item(id), dialog, x, TextWidth(item(id)) + Scaled(2)); };
+  // A number field as wide as its widest number, its margins and its borders.
+  auto number = [&](UINT id, int x, wchar_t const* widest) {
+    HWND const edit = item(id);
+    RECT window, inside;
+    GetWindowRect(edit, &window);
+    GetClientRect(edit, &inside);
+    DWORD const margins = static_cast<DWORD>(SendMessageW(edit, EM_GETMARGINS, 0, 0));
+    int const frame = (window.right - window.left) - inside.right + LOWORD(margins) + HIWORD(margins) + Scaled(3);
+    return PlaceAcross(edit, dialog, x, frame + TextWidth(edit, widest));
+  };
+
+  checkBox(kAutoRun);
+  checkBox(kUseKey);
+  number(kRows, checkBox(kPaging) + gap, L"00");
+  // The delay's label, field and unit on one row; on a page too narrow for that, the field and
+  // its unit go on a row of their own under the label, and everything below moves down.
+  int const limit = right - left(kGroup0);  // as much room on the right as on the left
+  if (label(kDelayUnit, number(kDelay, label(kDelayLabel, left(kDelayLabel)) + gap, L"0000") + gap) > limit) {
+    RECT field;
+    GetWindowRect(item(kDelay), &field);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&field), 2);
+    int const drop = field.bottom - field.top + gap;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      RECT rect;
+      GetWindowRect(child, &rect);
+      MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+      if (rect.top >= field.top && child != item(kDelayLabel))
+        MoveWindow(child, rect.left, rect.top + drop, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+    }
+    label(kDelayUnit, number(kDelay, left(kDelayLabel), L"0000") + gap);
+  }
+  for (UINT group : {kGroup0, kGroup1}) StretchToRightEdge(item(group), dialog, right, left(group));
+  for (UINT list : {kHomeKeyList, kSkinList0, kSkinList1}) StretchToRightEdge(item(list), dialog, right, left(list));
+  for (auto [check, key, capture] : {std::tuple{kHotkey0, kKey0, kCapture0}, std::tuple{kHotkey1, kKey1, kCapture1}}) {
+    checkBox(check);
+    int const keyRight = number(key, left(key), L"00000");
+    PlaceAcross(item(capture), dialog, keyRight + gap, TextWidth(item(capture)) + Scaled(16));
+  }
+  for (UINT id : {kSkin0, kSkin1}) checkBox(id);
 }
 
 void OptionsDialog::FillSkinLists() {

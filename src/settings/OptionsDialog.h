@@ -21,6 +21,7 @@ class OptionsDialog : public ModalDialog<OptionsDialog> {
   BOOL OnCommand(UINT id, UINT notification) override;
 
  private:
+  void LayOut();
   void FillSkinLists();
   void SelectSkin(HWND list, std::wstring const& setting);
   void CaptureInto(UINT edit);

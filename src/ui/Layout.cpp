@@ -26,6 +26,28 @@ void AlignToRightEdge(HWND control, HWND dialog, int clientWidth, int margin) {
   MoveWindow(control, clientWidth - margin - width, r.top, width, r.bottom - r.top, TRUE);
 }
 
+int TextWidth(HWND control, wchar_t const* text) {
+  wchar_t own[256] = {};
+  if (!text) {
+    GetWindowTextW(control, own, ARRAYSIZE(own));
+    text = own;
+  }
+  HDC const dc = GetDC(control);
+  if (!dc) return 0;
+  HGDIOBJ const old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE size = {};
+  GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return size.cx;
+}
+
+int PlaceAcross(HWND control, HWND dialog, int left, int width) {
+  RECT const r = ClientPlacement(control, dialog);
+  MoveWindow(control, left, r.top, width, r.bottom - r.top, TRUE);
+  return left + width;
+}
+
 int GetSelectedListIndex(HWND listView) {
   return static_cast<int>(SendMessageW(listView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }

@@ -68,8 +68,32 @@ RECT VisiblePage(HWND dialog) {
                                        << " is not whole on the page " << Describe(page);
 }
 
+// Every visible number field of the dialog shows its whole number: its first digit starts
+// inside the field's text area and its last ends inside it (digits are as wide as one another).
+::testing::AssertionResult NumbersShowWhole(HWND dialog) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t kind[16] = {};
+    GetClassNameW(child, kind, 16);
+    if (!IsWindowVisible(child) || lstrcmpiW(kind, L"Edit") != 0 || !(GetWindowLongW(child, GWL_STYLE) & ES_NUMBER)) continue;
+    auto const length = static_cast<int>(SendMessageW(child, WM_GETTEXTLENGTH, 0, 0));  // the control's, not the window's title
+    if (length < 2) continue;
+    auto x = [child](int index) { return static_cast<short>(LOWORD(SendMessageW(child, EM_POSFROMCHAR, index, 0))); };
+    RECT inside;
+    GetClientRect(child, &inside);
+    auto const margins = static_cast<DWORD>(SendMessageW(child, EM_GETMARGINS, 0, 0));
+    int const left = LOWORD(margins);
+    int const right = inside.right - HIWORD(margins);
+    int const end = x(length - 1) + (x(length - 1) - x(length - 2));
+    if (x(0) < left || end > right)
+      return ::testing::AssertionFailure() << ControlName(child) << " shows its " << length << " digits from x " << x(0)
+                                           << " to " << end << " in a text area from " << left << " to " << right;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Walks the dialog in front with Down from its focused control until the focus comes round
-// again or stops moving, checking every control it reaches; then checks the width of the page.
+// again or stops moving, checking every control it reaches; then checks its number fields and
+// the width of the page.
 ::testing::AssertionResult WalkDialog(wchar_t const* title) {
   if (auto shown = WaitForDialog(title); !shown) return shown;
   HWND const dialog = FindTitled(title);
@@ -82,6 +106,7 @@ RECT VisiblePage(HWND dialog) {
     if (!WaitUntil([&] { return (focus = FocusedWindow()) != before; }, 1500)) break;  // a list keeps the arrows
     if (focus == first) break;
   }
+  if (auto numbers = NumbersShowWhole(dialog); !numbers) return numbers;
   return WithinWidth(dialog);
 }
 
