@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Phone.h"
@@ -224,7 +225,7 @@ void WriteLongMenus() {
   menufile::MenuFileWriter right;
   right.Record(record(1, u"Popdeck"));
   right.Record(record(1, u"A popup whose caption is far too long for the screen of any of these phones"));
-  for (char16_t c : u"ABC") if (c) right.Record(record(0, u"Inside " + std::u16string(1, c)));
+  for (char16_t c : u"ABC") if (c) right.Record(record(0, u"Inside entry number " + std::u16string(1, c)));
   right.EndList();
   for (int i = 0; i < 40; ++i) right.Record(record(0, u"Shortcut number " + std::u16string(1, u'A' + i % 26)));
   right.EndList();
@@ -236,6 +237,51 @@ void WriteLongMenus() {
   left.EndList();
   left.EndList();
   ASSERT_TRUE(WriteMenuFile(L"left.menu", left.Bytes()));
+}
+
+// The width of `text` in `font` on the screen.
+int TextWidthIn(HFONT font, wchar_t const* text) {
+  HDC const dc = GetDC(nullptr);
+  HGDIOBJ const old = SelectObject(dc, font);
+  SIZE size = {};
+  GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return size.cx;
+}
+
+// The font the program draws an entry's caption in: the platform's menu font, or with a skin the
+// skin's font for a selected entry (bold, 9 points at the screen's density, in the program's menu face).
+HFONT EntryFont(bool skinned) {
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof(metrics);
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  LOGFONTW font = metrics.lfMenuFont;
+  if (skinned) {
+    font = {};
+    font.lfHeight = -MulDiv(9, ScaledSize(96), 72);
+    font.lfWeight = FW_BOLD;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfPitchAndFamily = FF_SWISS;
+    HMODULE const program = LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    LoadStringW(program, IDS_MENU_FONT, font.lfFaceName, LF_FACESIZE);
+    if (program) FreeLibrary(program);
+  }
+  return CreateFontIndirectW(&font);
+}
+
+// An owner-drawn popup is wide enough for its entries' captions as they are drawn: the small
+// icon and the widest caption in the entry's font.
+::testing::AssertionResult CaptionsFit(HWND popup, std::initializer_list<wchar_t const*> captions, bool skinned) {
+  HFONT const font = EntryFont(skinned);
+  int widest = 0;
+  for (wchar_t const* caption : captions) widest = std::max(widest, TextWidthIn(font, caption));
+  DeleteObject(font);
+  RECT r;
+  GetWindowRect(popup, &r);
+  int const needed = std::min(widest + GetSystemMetrics(SM_CXSMICON), ScreenWidth());
+  if (r.right - r.left >= needed) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "a popup " << (r.right - r.left) << " px wide for captions that need " << needed;
 }
 
 }  // namespace
@@ -256,10 +302,13 @@ TEST_F(Screen, BothPopupsSitWholeInTheirCorners) {
     DWORD paging;
     DWORD rows;
     DWORD ownerDraw;
-  } const cases[] = {{0, 10, 1}, {1, 2, 0}, {1, 20, 1}, {1, 20, 0}};
+    wchar_t const* skin;
+  } const cases[] = {{0, 10, 1, L""}, {1, 2, 0, L""}, {1, 20, 1, L""}, {1, 20, 0, L""},
+                     {0, 10, 1, L"P:\\Program Files\\Popdeck\\skins\\sunset.cfg"}};
   for (auto const& c : cases) {
+    bool const skinned = c.skin[0] != L'\0';
     std::string const which = "paging " + std::to_string(c.paging) + ", " + std::to_string(c.rows) + " rows, drawn " +
-                              std::to_string(c.ownerDraw);
+                              std::to_string(c.ownerDraw) + (skinned ? ", skinned" : "");
     ASSERT_TRUE(HoldRightSoftKeySettings(500));
     ASSERT_TRUE(SetSetting(L"Enabled2", 1));  // and volume down for the left-key menu
     ASSERT_TRUE(SetSetting(L"Key2", VK_F7));
@@ -267,6 +316,8 @@ TEST_F(Screen, BothPopupsSitWholeInTheirCorners) {
     ASSERT_TRUE(SetSetting(L"RowsNum", c.rows));
     ASSERT_TRUE(SetSetting(L"OwnerDrawEnabled", c.ownerDraw));
     ASSERT_TRUE(SetSetting(L"OwnerDrawEnabled2", c.ownerDraw));
+    ASSERT_TRUE(SetTextSetting(L"SkinName", c.skin));
+    ASSERT_TRUE(SetTextSetting(L"SkinName2", c.skin));
     ASSERT_TRUE(program.Start(L""));
     ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && IsWindowVisible(editor); }));
     ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F7) == editor; }, 15000)) << which;
@@ -280,12 +331,14 @@ TEST_F(Screen, BothPopupsSitWholeInTheirCorners) {
       if (menu == 0) HoldKey(VK_F2, 800);
       else PressKey(VK_F7);
       ASSERT_TRUE(WaitForPopup()) << what;
+      HWND const root = OpenPopup();
       RECT popup;
-      GetWindowRect(OpenPopup(), &popup);
+      GetWindowRect(root, &popup);
       EXPECT_TRUE(Inside(popup, screen)) << what << ": " << Describe(popup);
       EXPECT_EQ(ScreenHeight() - ScaledSize(20), popup.bottom) << what << ": above the soft keys, not moved up";
       if (menu == 0) EXPECT_EQ(ScreenWidth(), popup.right) << what;
       else EXPECT_EQ(0, popup.left) << what;
+      if (menu == 1 && c.ownerDraw) EXPECT_TRUE(CaptionsFit(root, {L"Left item"}, skinned)) << what;
       if (menu == 0) {
         PressKey('1');  // the long popup: its submenu opens whole too
         ASSERT_TRUE(WaitUntil([] { return VisiblePopups() == 2; })) << what;
@@ -294,6 +347,9 @@ TEST_F(Screen, BothPopupsSitWholeInTheirCorners) {
           RECT r;
           GetWindowRect(window, &r);
           EXPECT_TRUE(Inside(r, screen)) << what << ": a popup at " << Describe(r);
+          if (window != root && c.ownerDraw)
+            EXPECT_TRUE(CaptionsFit(window, {L"Inside entry number A", L"Inside entry number B", L"Inside entry number C"}, skinned))
+                << what;
         }
         PressKey(VK_ESCAPE);
         ASSERT_TRUE(WaitUntil([] { return VisiblePopups() == 1; })) << what;
