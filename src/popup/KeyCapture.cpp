@@ -9,18 +9,28 @@ namespace {
 
 bool shiftMode = false;
 
-// The retries of keys another program held. `released` is set while the keys are let go on
-// purpose; `failures` counts failed tries since the keys were last all held.
+// The retries of keys another program held, for the settings' owner window. `released` is set
+// while the keys are let go on purpose; `failures` counts failed tries since the keys were last
+// all held.
 struct Retries {
+  HWND owner = nullptr;
   bool running = false;
   bool released = false;
   int failures = 0;
 };
-Retries retries;
+Retries state;
+
+// The retries of the settings' owner. A new owner (the program started again in the same
+// process) begins with nothing let go, retried or failed.
+Retries& RetriesOf(Settings const& settings) {
+  if (state.owner != settings.OwnerWindow) state = Retries{settings.OwnerWindow};
+  return state;
+}
 int const kTriesBeforeTelling = 10;
 UINT const kRetryEvery = 2000;
 
 void StopRetries(Settings const& settings) {
+  Retries& retries = RetriesOf(settings);
   if (retries.running) KillTimer(settings.OwnerWindow, kCaptureRetryTimer);
   retries.running = false;
 }
@@ -65,6 +75,7 @@ int ShellKeyId(UINT vk) {
 bool CaptureKeys() {
   Settings* settings = TheSettings();
   if (!settings) return false;
+  Retries& retries = RetriesOf(*settings);
   retries.released = false;
   bool const first = CaptureKey(*settings, 0);
   bool const second = CaptureKey(*settings, 1);
@@ -80,6 +91,7 @@ bool CaptureKeys() {
 CaptureRetry RetryCapture() {
   Settings* settings = TheSettings();
   if (!settings) return CaptureRetry::kIdle;
+  Retries& retries = RetriesOf(*settings);
   if (retries.released || !retries.running) {
     StopRetries(*settings);  // a tick that was due when the keys were let go
     return CaptureRetry::kIdle;
@@ -88,12 +100,15 @@ CaptureRetry RetryCapture() {
   return ++retries.failures == kTriesBeforeTelling ? CaptureRetry::kTell : CaptureRetry::kStillHeld;
 }
 
-bool KeysReleased() { return retries.released; }
+bool KeysReleased() {
+  Settings const* settings = TheSettings();
+  return settings && RetriesOf(*settings).released;
+}
 
 bool ReleaseKeys() {
   Settings* settings = TheSettings();
   if (!settings) return false;
-  retries.released = true;
+  RetriesOf(*settings).released = true;
   StopRetries(*settings);
   bool const second = ReleaseKey(*settings, 1);
   bool const first = ReleaseKey(*settings, 0);

@@ -89,3 +89,25 @@ TEST_F(KeyCapture, TheUserIsToldOnceAtTheTenthFailedTry) {
     EXPECT_EQ(tick == 10 ? CaptureRetry::kTell : CaptureRetry::kStillHeld, RetryCapture()) << "tick " << tick;
   }
 }
+
+// The program started again in the same process (a new owner window) takes its keys: the keys
+// the last owner let go at its exit are not still "let go on purpose" for the new one, whose
+// start would then never take them.
+TEST_F(KeyCapture, ANewOwnerStartsWithItsKeysNotLetGo) {
+  LetGo();
+  ASSERT_TRUE(CaptureKeys());
+  ReleaseKeys();  // as the program's exit does
+  EndSettings();
+  HWND const second = testing_windows::CreateOwner();
+  Settings* settings = StartSettings(second);
+  settings->Enabled = 1;
+  settings->Key = static_cast<int>(kMenuKey);
+  settings->Enabled2 = 0;
+  EXPECT_FALSE(KeysReleased());
+  EXPECT_TRUE(CaptureKeys());
+  EXPECT_EQ(second, device::HotKeyOwner(kMenuKey));
+  ReleaseKeys();
+  EndSettings();
+  DestroyWindow(second);
+  StartSettings(owner);  // for the fixture's end
+}
