@@ -85,7 +85,9 @@ void ShowMenu(bool fromLaunch, int menu) {
   if (!app || !app->engine) return;
   HWND const home = HomeScreen();
   if (!fromLaunch && home && GetForegroundWindow() == home) fromLaunch = true;
-  app->skins[menu == 0 ? 0 : 1].SizeCache.clear();
+  Skin& skin = app->skins[menu == 0 ? 0 : 1];
+  skin.SizeCache.clear();
+  skin.WidestEntry = 0;
   FrontWindow const front = CurrentFront();
   if (fromLaunch && app->host && app->host->Window()) {
     app->host->Show(SW_SHOW);

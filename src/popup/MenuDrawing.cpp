@@ -161,8 +161,11 @@ void DrawContent(MenuEngine* engine, DRAWITEMSTRUCT const& draw, int margin, wch
 }
 
 // The width of a caption in the font it is drawn with: the skin's, selected or not (the wider
-// counts), or the platform's menu font, which the skin keeps once made.
+// counts), or the platform's menu font, which the skin keeps once made. Measured once a caption.
 int CaptionWidth(Skin& skin, ItemText const& caption) {
+  std::wstring key(caption);
+  if (auto const found = skin.CaptionWidths.find(key); found != skin.CaptionWidths.end()) return found->second;
+  if (skin.CaptionWidths.size() >= kMostCaptionWidths) skin.CaptionWidths.clear();
   ScreenDC screen;
   int widest = 0;
   HFONT const fonts[2] = {skin.TextFont, skin.SelectFont};
@@ -178,6 +181,7 @@ int CaptionWidth(Skin& skin, ItemText const& caption) {
     GetTextExtentPoint32W(screen.Get(), caption.c_str(), static_cast<int>(caption.size()), &extent);
     if (extent.cx > widest) widest = extent.cx;
   }
+  skin.CaptionWidths.emplace(std::move(key), widest);
   return widest;
 }
 
@@ -199,7 +203,8 @@ void MeasureMenuItem(MenuDrawingContext const& context, MEASUREITEMSTRUCT& measu
   int const margin = entry.topLevel ? skin.Offset[0] : skin.Offset[1];
   int const width = CaptionWidth(skin, entry.item->Caption()) + GetSystemMetrics(SM_CXSMICON) + Scaled(15) +
                     3 * Scaled(2) + margin;
-  int const widest = WidestDrawnEntry();
+  if (skin.WidestEntry <= 0) skin.WidestEntry = WidestDrawnEntry();
+  int const widest = skin.WidestEntry;
   measure.itemWidth = static_cast<UINT>(width < widest ? width : widest);
 }
 

@@ -14,6 +14,7 @@ void ReleaseSkin(Skin& skin) {
     *font = nullptr;
   }
   skin.ImageWidth[0] = skin.ImageWidth[1] = skin.ImageHeight[0] = skin.ImageHeight[1] = 0;
+  skin.CaptionWidths.clear();
 }
 
 void ResetSkin(Skin& skin) {

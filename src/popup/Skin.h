@@ -4,10 +4,15 @@
 #include <windows.h>
 
 #include <map>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 // A colour that a skin file gave in a form that is no colour.
 COLORREF const kNoColour = 0x40000064;
+
+// The most caption widths a skin keeps (a menu's entries are measured once each).
+std::size_t const kMostCaptionWidths = 4096;
 
 struct Skin {
   Skin() = default;
@@ -18,6 +23,14 @@ struct Skin {
   // The size of each popup's drawing surface, found at its first drawn item; emptied
   // whenever the menu is about to be shown.
   std::map<HMENU, std::pair<int, int>> SizeCache;
+  // The widest an entry may be on the screen, found at the first entry measured after the
+  // menu is about to be shown (asking the platform for the screen's size at every entry
+  // costs more than the rest of the measure).
+  int WidestEntry = 0;
+  // The widths of the captions measured in the skin's fonts, by caption: a popup shown again
+  // measures its entries again, and the held key's popup should open at once. Emptied with the
+  // fonts, and when it grows past kMostCaptionWidths.
+  std::unordered_map<std::wstring, int> CaptionWidths;
   COLORREF BackGroundColor = 0;
   COLORREF BackGroundSelectedColor = 0;
   COLORREF TextColor = 0;
