@@ -172,7 +172,7 @@ int main() {
     barePopup = CreatePopupMenu();
     for (int i = 0; i < rootEntries; ++i) AppendMenuW(barePopup, MF_OWNERDRAW, i + 1, reinterpret_cast<wchar_t const*>(1));
 
-    int const runs = 15;
+    int const runs = 41;
     std::vector<double> program, plain, injected, bareInjected;
     for (int i = 0; i <= runs; ++i) {
       PostMessageW(main, WM_HOTKEY, 0, MAKELPARAM(0, VK_F2));
