@@ -222,13 +222,20 @@ def icon_image(size):
     c.rect(0, r(5), r(11) - 1, size - 1, BLUE, DARK_BLUE)
     for y in (8, 11):
         c.line(r(2), r(y), r(8), r(y), WHITE)
-    # 32-bit BGRA, bottom-up, then an all-zero AND mask; white is transparent.
+    # 32-bit BGRA, bottom-up, then the AND mask (a set bit: transparent); white is transparent
+    # in both, so that a list of icons without an alpha channel (scaled at other densities)
+    # keeps the corners clear too.
     xor = bytearray()
-    for y in range(size - 1, -1, -1):
-        for (rr, g, b) in c.px[y]:
-            xor += bytes((b, g, rr, 0 if (rr, g, b) == WHITE else 255))
+    andmask = bytearray()
     mask_row = ((size + 31) // 32) * 4
-    andmask = bytes(mask_row * size)
+    for y in range(size - 1, -1, -1):
+        bits = bytearray(mask_row)
+        for x, (rr, g, b) in enumerate(c.px[y]):
+            clear = (rr, g, b) == WHITE
+            xor += bytes((0, 0, 0, 0) if clear else (b, g, rr, 255))  # black under a set bit: the screen shows
+            if clear:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        andmask += bits
     info = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor) + len(andmask), 0, 0, 0, 0)
     return info + xor + andmask
 

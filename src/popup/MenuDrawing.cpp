@@ -233,6 +233,9 @@ void DrawMenuItem(MenuDrawingContext const& context, DRAWITEMSTRUCT const& draw)
                 (entry.item->flags >> 3) + hideLabels);
   }
   if (previous) SelectObject(draw.hDC, previous);
+  // The platform draws a popup entry's arrow after the entry, as a two-colour picture in the
+  // DC's text and background colours: the caption's colour on the entry's own background.
+  SetBkColor(draw.hDC, selected ? skin.BackGroundSelectedColor : skin.BackGroundColor);
 }
 
 LRESULT MenuCharToItem(MenuDrawingContext const& context, wchar_t character, UINT flags, HMENU menu) {
