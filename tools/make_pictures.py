@@ -221,7 +221,7 @@ def icon_image(size):
     c.rect(r(2), r(3), r(13) - 1, r(12), (90, 130, 220), DARK_BLUE)
     c.rect(0, r(5), r(11) - 1, size - 1, BLUE, DARK_BLUE)
     for y in (8, 11):
-        c.line(r(2), r(y), r(8), r(y), WHITE)
+        c.line(r(2), r(y), r(8), r(y), (250, 250, 250))  # near white: white is the transparent key
     # 32-bit BGRA, bottom-up, then the AND mask (a set bit: transparent); white is transparent
     # in both, so that a list of icons without an alpha channel (scaled at other densities)
     # keeps the corners clear too.

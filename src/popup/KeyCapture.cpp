@@ -23,7 +23,10 @@ Retries state;
 // The retries of the settings' owner. A new owner (the program started again in the same
 // process) begins with nothing let go, retried or failed.
 Retries& RetriesOf(Settings const& settings) {
-  if (state.owner != settings.OwnerWindow) state = Retries{settings.OwnerWindow};
+  if (state.owner != settings.OwnerWindow) {
+    if (state.running && IsWindow(state.owner)) KillTimer(state.owner, kCaptureRetryTimer);
+    state = Retries{settings.OwnerWindow};
+  }
   return state;
 }
 int const kTriesBeforeTelling = 10;

@@ -234,8 +234,12 @@ void DrawMenuItem(MenuDrawingContext const& context, DRAWITEMSTRUCT const& draw)
   }
   if (previous) SelectObject(draw.hDC, previous);
   // The platform draws a popup entry's arrow after the entry, as a two-colour picture in the
-  // DC's text and background colours: the caption's colour on the entry's own background.
-  SetBkColor(draw.hDC, selected ? skin.BackGroundSelectedColor : skin.BackGroundColor);
+  // DC's text and background colours: the caption's colour on the entry's background colour
+  // (a small box of it over a skin's picture; the unselected colour where a selected entry
+  // shows the picture instead of a colour of its own).
+  COLORREF const background = selected && skin.BackGroundSelectedColor != kNoColour ? skin.BackGroundSelectedColor
+                                                                                      : skin.BackGroundColor;
+  if (background != kNoColour) SetBkColor(draw.hDC, background);
 }
 
 LRESULT MenuCharToItem(MenuDrawingContext const& context, wchar_t character, UINT flags, HMENU menu) {
