@@ -9,3 +9,5 @@ void StretchToRightEdge(HWND control, HWND dialog, int clientWidth, int margin);
 void AlignToRightEdge(HWND control, HWND dialog, int clientWidth, int margin);
 // The first selected row of a list view, or -1.
 int GetSelectedListIndex(HWND listView);
+// The height a static control's text takes when it wraps at `width` pixels; 0 without text.
+int WrappedTextHeight(HWND control, int width);
