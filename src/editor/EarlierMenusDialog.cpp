@@ -7,6 +7,8 @@
 #include "history/ReplaceMenu.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuRecord.h"
+#include "support/Gdi.h"
+#include "ui/IconList.h"
 #include "ui/Layout.h"
 #include "ui/ListKeys.h"
 #include "ui/Text.h"
@@ -49,17 +51,20 @@ void SelectRow(HWND list, int index) {
   SendMessageW(list, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&state));
 }
 
-}  // namespace
-
-std::wstring DescribeEarlierMenu(EarlierMenu const& copy) {
+// "Right menu, 12 items": the first line of a copy's row.
+std::wstring MenuAndItems(EarlierMenu const& copy) {
   wchar_t menu[kTextCapacity] = {};
   LoadText(menu, copy.menu == kRightMenu ? IDS_EARLIER_RIGHT : IDS_EARLIER_LEFT);
   wchar_t format[kTextCapacity] = {};
   LoadText(format, copy.items == 1 ? IDS_EARLIER_ROW_ONE : IDS_EARLIER_ROW);
   wchar_t text[kTextCapacity] = {};
-  swprintf(text, kTextCapacity, format, menu, KeptWhen(copy.kept).c_str(), static_cast<unsigned>(copy.items));
+  swprintf(text, kTextCapacity, format, menu, static_cast<unsigned>(copy.items));
   return text;
 }
+
+}  // namespace
+
+std::wstring DescribeEarlierMenu(EarlierMenu const& copy) { return MenuAndItems(copy) + L", " + KeptWhen(copy.kept); }
 
 BOOL EarlierMenusDialog::OnInit() {
   list_ = GetDlgItem(Window(), IDC_EARLIER_LIST);
@@ -70,6 +75,8 @@ BOOL EarlierMenusDialog::OnInit() {
   column.cx = 100;
   SendMessageW(list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  // The rows were measured before this dialog could answer; setting the font measures again.
+  SendMessageW(list_, WM_SETFONT, SendMessageW(list_, WM_GETFONT, 0, 0), TRUE);
   Scan();
   SetFocus(list_);
   return FALSE;
@@ -166,12 +173,57 @@ BOOL EarlierMenusDialog::OnHotKey(WPARAM, LPARAM lParam) {
 }
 
 BOOL EarlierMenusDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_INITMENUPOPUP) return FALSE;
-  if (LOWORD(lParam) != IDM_EARLIER_MENU) return TRUE;
+  switch (message) {
+    case WM_INITMENUPOPUP: OnInitMenuPopup(reinterpret_cast<HMENU>(wParam), LOWORD(lParam)); return TRUE;
+    case WM_MEASUREITEM: reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = RowHeight(); return TRUE;
+    case WM_DRAWITEM: Draw(*reinterpret_cast<DRAWITEMSTRUCT const*>(lParam)); return TRUE;
+    default: return FALSE;
+  }
+}
+
+void EarlierMenusDialog::OnInitMenuPopup(HMENU menu, UINT softKeyCommand) {
+  if (softKeyCommand != IDM_EARLIER_MENU) return;
   bool const chosen = Selected() != nullptr;
   for (UINT command : {IDM_EARLIER_PREVIEW, IDM_EARLIER_RESTORE})
-    EnableMenuItem(reinterpret_cast<HMENU>(wParam), command, MF_BYCOMMAND | (chosen ? MF_ENABLED : MF_GRAYED));
-  return TRUE;
+    EnableMenuItem(menu, command, MF_BYCOMMAND | (chosen ? MF_ENABLED : MF_GRAYED));
+}
+
+// Two lines of the list's text beside the menu's picture.
+UINT EarlierMenusDialog::RowHeight() const {
+  HWND const list = list_ ? list_ : GetDlgItem(Window(), IDC_EARLIER_LIST);
+  int text = 0;
+  if (HDC dc = GetDC(list)) {
+    {
+      ScopedSelect font(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+      TEXTMETRICW metrics = {};
+      if (GetTextMetricsW(dc, &metrics)) text = metrics.tmHeight;
+    }
+    ReleaseDC(list, dc);
+  }
+  int const lines = 2 * text + Scaled(6);
+  int const picture = GetSystemMetrics(SM_CYSMICON) + Scaled(4);
+  return static_cast<UINT>(lines > picture ? lines : picture);
+}
+
+// Which menu and how many items on the first line, when the copy was kept on the second.
+void EarlierMenusDialog::Draw(DRAWITEMSTRUCT const& draw) {
+  PaintListRow(draw);
+  if (draw.itemID >= copies_.copies.size()) return;
+  EarlierMenu const& copy = copies_.copies[draw.itemID];
+  RECT r = draw.rcItem;
+  int const size = GetSystemMetrics(SM_CYSMICON);
+  r.left += Scaled(2);
+  ImageList_Draw(engine_.Icons().Handle(), kIconRoot, draw.hDC, r.left, r.top + (r.bottom - r.top - size) / 2,
+                 ILD_TRANSPARENT);
+  r.left += GetSystemMetrics(SM_CXSMICON) + Scaled(4);
+  r.right -= Scaled(2);
+  RECT first = r;
+  first.bottom = r.top + (r.bottom - r.top) / 2;
+  RECT second = r;
+  second.top = first.bottom;
+  UINT const format = DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+  DrawTextW(draw.hDC, MenuAndItems(copy).c_str(), -1, &first, format | DT_BOTTOM);
+  DrawTextW(draw.hDC, KeptWhen(copy.kept).c_str(), -1, &second, format | DT_TOP);
 }
 
 void EarlierMenusDialog::OnLayout(int width, int height) {

@@ -14,8 +14,8 @@
 
 class MenuEngine;
 
-// "Right menu, 5/12/2025 2:20 PM, 12 items": which menu a copy is of, when it was kept and
-// how many items it holds.
+// "Right menu, 12 items, 5/12/2025 2:20 PM": which menu a copy is of, how many items it holds
+// and when it was kept.
 std::wstring DescribeEarlierMenu(EarlierMenu const& copy);
 
 class EarlierMenusDialog : public ModalDialog<EarlierMenusDialog> {
@@ -39,6 +39,9 @@ class EarlierMenusDialog : public ModalDialog<EarlierMenusDialog> {
   // The line under the list: nothing kept yet, and the copies left out.
   std::wstring Note() const;
   EarlierMenu const* Selected() const;
+  void OnInitMenuPopup(HMENU menu, UINT softKeyCommand);
+  UINT RowHeight() const;
+  void Draw(DRAWITEMSTRUCT const& draw);
   void PreviewSelected();
   void RestoreSelected();
 
