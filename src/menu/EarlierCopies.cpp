@@ -69,18 +69,19 @@ std::vector<std::uint32_t> CopiesToDrop(std::vector<KeptCopy> copies, Limits con
   return drop;
 }
 
-std::size_t MissingCopies(std::vector<std::uint32_t> numbers, std::size_t window) {
-  if (numbers.empty() || window == 0) return 0;
+std::vector<std::uint32_t> MissingCopies(std::vector<std::uint32_t> numbers, std::size_t window) {
+  std::vector<std::uint32_t> missing;
+  if (numbers.empty() || window == 0) return missing;
   std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
   std::uint32_t const newest = numbers.back();
-  std::uint32_t const oldest = numbers.front();
   std::uint64_t const windowStart = newest + 1 >= window ? newest + 1 - window : 0;
-  std::uint64_t const start = std::max<std::uint64_t>(windowStart, oldest);
-  std::size_t present = 0;
-  for (std::uint32_t number : numbers)
-    if (number >= start) ++present;
-  return static_cast<std::size_t>(newest - start + 1) - present;
+  std::uint64_t const start = std::max<std::uint64_t>(windowStart, numbers.front());
+  auto present = std::lower_bound(numbers.begin(), numbers.end(), start);
+  for (std::uint64_t number = start; number <= newest; ++number) {
+    while (present != numbers.end() && *present < number) ++present;
+    if (present == numbers.end() || *present != number) missing.push_back(static_cast<std::uint32_t>(number));
+  }
+  return missing;
 }
 
 }  // namespace earlier

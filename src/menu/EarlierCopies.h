@@ -90,9 +90,9 @@ struct KeptCopy {
 // kept while there are at most `limits.copies` of them with at most `limits.bytes` together.
 std::vector<std::uint32_t> CopiesToDrop(std::vector<KeptCopy> copies, Limits const& limits);
 
-// How many copies are missing among those a menu should have: the numbers below the newest
-// that are absent, looking back no further than `window` copies and no further than the
-// oldest copy that is there.
-std::size_t MissingCopies(std::vector<std::uint32_t> numbers, std::size_t window);
+// The copies missing among those a menu should have: the numbers below the newest that are
+// absent, looking back no further than `window` copies and no further than the oldest copy
+// that is there. Oldest first.
+std::vector<std::uint32_t> MissingCopies(std::vector<std::uint32_t> numbers, std::size_t window);
 
 }  // namespace earlier

@@ -71,7 +71,7 @@ EarlierMenuList ListEarlierMenus(wchar_t const* folder, earlier::Limits const& l
     std::vector<FoundCopy> const found = FindCopies(folder, menu);
     std::vector<std::uint32_t> numbers;
     for (FoundCopy const& copy : found) numbers.push_back(copy.number);
-    list.missing += earlier::MissingCopies(numbers, limits.copies);
+    list.missing += earlier::MissingCopies(numbers, limits.copies).size();
     for (FoundCopy const& copy : found) {
       FileBytes bytes;
       bool gone = false;

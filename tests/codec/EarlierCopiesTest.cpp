@@ -151,16 +151,18 @@ TEST(EarlierCopies, MissingCopiesAreTheGapsBelowTheNewest) {
   struct Case {
     Numbers numbers;
     std::size_t window;
-    std::size_t missing;
+    Numbers missing;
   } const cases[] = {
-      {{}, 10, 0},
-      {{7}, 10, 0},
-      {{5, 6, 7}, 10, 0},
-      {{5, 7}, 10, 1},
-      {{9, 3, 6, 4}, 10, 3},         // 5, 7 and 8
-      {{1, 20}, 10, 9},              // only 11 to 19 should still be there
-      {{12, 13, 14}, 10, 0},         // the oldest went by the bounds
-      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 10, 0},  // one too many, left by an interrupted save
+      {{}, 10, {}},
+      {{7}, 10, {}},
+      {{5, 6, 7}, 10, {}},
+      {{5, 7}, 10, {6}},
+      {{9, 3, 6, 4}, 10, {5, 7, 8}},
+      {{1, 20}, 10, {11, 12, 13, 14, 15, 16, 17, 18, 19}},  // 1 to 10 went by the bounds
+      {{12, 13, 14}, 10, {}},         // the oldest went by the bounds
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 10, {}},  // one too many, left by an interrupted save
+      {{4, 4, 6}, 10, {5}},
+      {{2, 999999999}, 3, {999999997, 999999998}},
   };
   for (auto const& c : cases) {
     std::string what;
