@@ -67,6 +67,9 @@ std::wstring MenuAndItems(EarlierMenu const& copy) {
 std::wstring DescribeEarlierMenu(EarlierMenu const& copy) { return MenuAndItems(copy) + L", " + KeptWhen(copy.kept); }
 
 BOOL EarlierMenusDialog::OnInit() {
+  wchar_t title[kTextCapacity] = {};
+  LoadText(title, IDS_EARLIER_MENUS);
+  SetWindowTextW(Window(), title);
   list_ = GetDlgItem(Window(), IDC_EARLIER_LIST);
   note_ = GetDlgItem(Window(), IDC_EARLIER_NOTE);
   PostCommandOnEnter(list_, IDM_EARLIER_PREVIEW);

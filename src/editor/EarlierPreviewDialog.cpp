@@ -6,6 +6,7 @@
 #include "menu/MenuItem.h"
 #include "ui/IconList.h"
 #include "ui/Layout.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ int IconOf(bool root, std::uint32_t kind) {
 }  // namespace
 
 BOOL EarlierPreviewDialog::OnInit() {
+  wchar_t title[kTextCapacity] = {};
+  LoadText(title, IDS_PREVIEW);
+  SetWindowTextW(Window(), title);
   label_ = GetDlgItem(Window(), IDC_EARLIER_LABEL);
   tree_ = GetDlgItem(Window(), IDC_EARLIER_TREE);
   SetWindowTextW(label_, description_.c_str());
