@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "batch/BatchManagerDialog.h"
+#include "editor/EarlierMenusDialog.h"
 #include "editor/ImportShortcuts.h"
 #include "popup/KeyCapture.h"
 #include "popup/PopupBuilder.h"
@@ -72,6 +73,14 @@ void RunOptions(EditorHost& host) {
 void ShowBatchManager(EditorHost& host) {
   BatchManagerDialog manager(host.Engine().Icons().Handle());
   manager.DoModal(host.Window());
+}
+
+// The kept copies of the menus; a restore puts one of them in its menu's place.
+void ShowEarlierMenus(EditorHost& host) {
+  wchar_t folder[MAX_PATH] = {};
+  if (!EarlierFolder(folder)) return;
+  EarlierMenusDialog earlier(host.Engine(), folder);
+  earlier.DoModal(host.Window());
 }
 
 void ShowAbout(EditorHost& host) {
@@ -145,6 +154,7 @@ BOOL OnEditorCommand(EditorHost& host, UINT command) {
     case IDM_BATCH_EDITOR: ShowBatchManager(host); return TRUE;
     case IDM_OPTION: RunOptions(host); return TRUE;
     case IDM_IMPORT_SHORTCUT: ImportShortcuts(host.Engine()); return TRUE;
+    case IDM_EARLIER_MENUS: ShowEarlierMenus(host); return TRUE;
     case IDM_INSERT_SHUTDOWN: InsertBuiltin(host.Engine(), 1); return TRUE;
     case IDM_INSERT_RESTART: InsertBuiltin(host.Engine(), 2); return TRUE;
     case IDM_INSERT_NEW_SMS: InsertNewSms(host); return TRUE;

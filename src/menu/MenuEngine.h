@@ -79,6 +79,9 @@ class MenuEngine {
   bool unreadable[2] = {false, false};
   // Set while a menu's last change could not be written: the user has been told.
   bool unsaved[2] = {false, false};
+  // Set once this editing session has kept the menu's earlier copy, or has written its file:
+  // a session keeps the menu as it was before its first write, and nothing after that.
+  bool earlierKept[2] = {false, false};
   // The size of the last menu file read or written, to size the next save's buffer.
   std::size_t lastFileSize = 0;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/Program.h"
+#include "menu/EarlierMenus.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuItem.h"
@@ -28,10 +29,10 @@ int TreeIcon(bool topLevel, std::uint32_t kind) {
   return kIconItem;
 }
 
-HTREEITEM InsertLoaded(HWND tree, HTREEITEM parent, MenuItem* item, int icon) {
+HTREEITEM InsertLoaded(HWND tree, HTREEITEM parent, HTREEITEM after, MenuItem* item, int icon) {
   TVINSERTSTRUCTW insert = {};
   insert.hParent = parent ? parent : TVI_ROOT;
-  insert.hInsertAfter = TVI_LAST;
+  insert.hInsertAfter = after;
   insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
   insert.item.pszText = const_cast<wchar_t*>(item->Caption().c_str());
   insert.item.iImage = insert.item.iSelectedImage = icon;
@@ -55,7 +56,8 @@ std::wstring_view AsWide(menufile::TextView const& text) {
 // Puts each record of a menu file into the tree, under the tree item of its parent.
 class MenuLoader : public menufile::MenuFileVisitor {
  public:
-  explicit MenuLoader(MenuEngine& engine) : engine_(engine) {}
+  // Top-level records go after `topLevelAfter` (TVI_FIRST, TVI_LAST or a top-level item).
+  MenuLoader(MenuEngine& engine, HTREEITEM topLevelAfter) : engine_(engine), topLevelAfter_(topLevelAfter) {}
 
   void Record(int parent, menufile::RecordView const& view) override {
     bool const topLevel = parent < 0;
@@ -66,8 +68,8 @@ class MenuLoader : public menufile::MenuFileVisitor {
     }
     auto* item = new MenuItem(AsWide(view.caption), AsWide(view.target), AsWide(view.parameters),
                               static_cast<int>(view.kind));
-    HTREEITEM inserted = InsertLoaded(engine_.TreeView(), topLevel ? nullptr : parentItem->treeItem, item,
-                                      TreeIcon(topLevel, view.kind));
+    HTREEITEM inserted = InsertLoaded(engine_.TreeView(), topLevel ? nullptr : parentItem->treeItem,
+                                      topLevel ? topLevelAfter_ : TVI_LAST, item, TreeIcon(topLevel, view.kind));
     if (!inserted) {
       delete item;
       records_.push_back(nullptr);
@@ -77,13 +79,14 @@ class MenuLoader : public menufile::MenuFileVisitor {
     item->icon = TreeIcon(topLevel, view.kind);
     item->AttachTo(parentItem, nullptr);
     records_.push_back(item);
-    if (topLevel) lastTopLevel = inserted;
+    if (topLevel) lastTopLevel = topLevelAfter_ = inserted;
   }
 
   HTREEITEM lastTopLevel = nullptr;
 
  private:
   MenuEngine& engine_;
+  HTREEITEM topLevelAfter_;
   std::vector<MenuItem*> records_;
 };
 
@@ -135,9 +138,17 @@ HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu) {
   if (cut) bytes.resize(kLargestMenuFile);
   engine.lastFileSize = bytes.size();
 
-  MenuLoader loader(engine);
-  bool const damaged = menufile::ScanMenuFile(bytes.data(), bytes.size(), loader);
+  bool damaged = false;
+  HTREEITEM const root = LoadMenuBytes(engine, bytes.data(), bytes.size(), TVI_LAST, &damaged);
   engine.keepDamagedCopy[menu] = cut || damaged;
+  return root;
+}
+
+HTREEITEM LoadMenuBytes(MenuEngine& engine, std::uint8_t const* bytes, std::size_t size, HTREEITEM after,
+                        bool* damaged) {
+  MenuLoader loader(engine, after);
+  bool const cutShort = menufile::ScanMenuFile(bytes, size, loader);
+  if (damaged) *damaged = cutShort;
   return loader.lastTopLevel;
 }
 
@@ -146,6 +157,8 @@ bool SaveMenu(MenuEngine& engine, int menu) {
   wchar_t path[MAX_PATH] = {};
   MenuFilePath(menu, path);
   if (engine.unreadable[menu]) return false;
+  // The menu as it was before this session's first write stays among the earlier menus.
+  KeepEarlierBeforeWriting(engine, menu, path);
   if (engine.keepDamagedCopy[menu]) {
     // What could not be read stays beside the new file rather than being dropped: no save
     // over the damaged file until its copy exists.
@@ -153,7 +166,9 @@ bool SaveMenu(MenuEngine& engine, int menu) {
     if (!CopyFileW(path, copy.c_str(), FALSE)) return false;
     engine.keepDamagedCopy[menu] = false;
   }
-  return SaveMenuFile(engine, path, engine.roots[menu]);
+  if (!SaveMenuFile(engine, path, engine.roots[menu])) return false;
+  WrittenThisSession(engine, menu);
+  return true;
 }
 
 bool SaveChangedMenu(MenuEngine& engine, int menu) {

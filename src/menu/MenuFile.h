@@ -5,6 +5,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstddef>
+#include <cstdint>
+
 class MenuEngine;
 
 // Reads both menus into the tree, `first` first (its root becomes the first top-level item).
@@ -13,6 +16,12 @@ bool LoadMenus(MenuEngine& engine, int first);
 // Reads one menu file into the tree; a missing file becomes the default menu, written at once.
 // The menu's root tree item, or null.
 HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu);
+
+// Puts a menu file's records into the tree, its top-level items after `after` (TVI_FIRST,
+// TVI_LAST or a top-level item), as far as the bytes are sound; `damaged` (when given) tells
+// whether they were not. The last top-level item inserted, or null.
+HTREEITEM LoadMenuBytes(MenuEngine& engine, std::uint8_t const* bytes, std::size_t size, HTREEITEM after,
+                        bool* damaged = nullptr);
 
 // Writes one menu's file from the tree. True when the file was replaced.
 bool SaveMenu(MenuEngine& engine, int menu);

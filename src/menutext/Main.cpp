@@ -2,13 +2,17 @@
 //
 //   menutext to-text FILE.menu              the menu as text on standard output
 //   menutext from-text TEXT-FILE FILE.menu  the menu file made from the text
+//   menutext list-earlier FOLDER            the earlier menus kept in FOLDER, one line each
 //
 // "-" stands for standard input or output. Exit status: 0 done, 1 a damaged file (printed as
-// far as it is sound) or a text refused (nothing written), 2 a wrong call or a file that could
-// not be read or written.
+// far as it is sound), a text refused (nothing written) or earlier menus damaged or missing
+// (listed as such), 2 a wrong call or a file or folder that could not be read or written.
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -23,6 +27,7 @@
 #include <unistd.h>
 #endif
 
+#include "menu/EarlierCopies.h"
 #include "menutext/MenuText.h"
 
 namespace {
@@ -136,6 +141,68 @@ int FromText(std::string const& input, std::string const& output) {
   return kFailed;
 }
 
+// "2025-05-12 14:32": when a copy was kept, in this computer's local time.
+std::string KeptWhen(std::filesystem::path const& path) {
+  std::error_code failure;
+  auto const written = std::filesystem::last_write_time(path, failure);
+  std::time_t const seconds = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+  std::tm const* local = failure ? nullptr : std::localtime(&seconds);
+  char text[32] = {};
+  if (!local || std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M", local) == 0) return "(time unknown)";
+  return text;
+}
+
+// One line for each earlier menu in the folder, each menu's newest first: its file, its menu,
+// when it was kept and how many items it holds, or that it is damaged or missing.
+int ListEarlier(std::string const& folder) {
+  struct Copy {
+    int menu;
+    std::uint32_t number;
+    std::string line;
+  };
+  std::vector<Copy> copies;
+  std::vector<std::uint32_t> numbers[2];
+  std::error_code failure;
+  std::filesystem::directory_iterator entries(folder, failure);
+  if (failure) {
+    std::cerr << "menutext: cannot read " << folder << ": " << failure.message() << "\n";
+    return kFailed;
+  }
+  for (auto const& entry : entries) {
+    std::string const name = entry.path().filename().string();
+    auto const named = earlier::ParseCopyName(std::string_view(name));
+    if (!named || entry.is_directory(failure)) continue;
+    numbers[named->menu].push_back(named->number);
+    std::string bytes;
+    std::string error;
+    std::string state = "damaged";
+    if (ReadAll(entry.path().string(), bytes, error) && bytes.size() <= earlier::kBytesPerMenu) {
+      auto const contents = earlier::ReadCopy(reinterpret_cast<std::uint8_t const*>(bytes.data()), bytes.size());
+      if (contents.whole) state = std::to_string(contents.items) + (contents.items == 1 ? " item" : " items");
+    }
+    copies.push_back({named->menu, named->number, name + "  " + KeptWhen(entry.path()) + "  " + state});
+  }
+  bool spoiled = false;
+  for (int menu : {0, 1}) {
+    for (std::uint32_t number : earlier::MissingCopies(numbers[menu], earlier::kCopiesPerMenu))
+      copies.push_back({menu, number, earlier::CopyName(menu, number) + "  missing"});
+  }
+  std::sort(copies.begin(), copies.end(), [](Copy const& a, Copy const& b) {
+    return a.menu != b.menu ? a.menu < b.menu : a.number > b.number;
+  });
+  std::string out;
+  for (Copy const& copy : copies) {
+    out += copy.line + "\n";
+    spoiled = spoiled || copy.line.ends_with("damaged") || copy.line.ends_with("missing");
+  }
+  std::string error;
+  if (!WriteOut(out.data(), out.size(), error)) {
+    std::cerr << "menutext: " << error << "\n";
+    return kFailed;
+  }
+  return spoiled ? kRefused : kDone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,8 +213,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> const arguments(argv + 1, argv + argc);
   if (arguments.size() == 2 && arguments[0] == "to-text") return ToText(arguments[1]);
   if (arguments.size() == 3 && arguments[0] == "from-text") return FromText(arguments[1], arguments[2]);
+  if (arguments.size() == 2 && arguments[0] == "list-earlier") return ListEarlier(arguments[1]);
   std::cerr << "usage: menutext to-text FILE.menu\n"
                "       menutext from-text TEXT-FILE FILE.menu\n"
+               "       menutext list-earlier FOLDER\n"
                "\"-\" stands for standard input or output.\n";
   return kFailed;
 }

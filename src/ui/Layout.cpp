@@ -2,6 +2,10 @@
 
 #include <commctrl.h>
 
+#include <string>
+
+#include "support/Gdi.h"
+
 namespace {
 
 // The control's rectangle with its top-left corner in the dialog's client coordinates.
@@ -50,4 +54,20 @@ int PlaceAcross(HWND control, HWND dialog, int left, int width) {
 
 int GetSelectedListIndex(HWND listView) {
   return static_cast<int>(SendMessageW(listView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+int WrappedTextHeight(HWND control, int width) {
+  int const length = GetWindowTextLengthW(control);
+  if (length == 0 || width <= 0) return 0;
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  GetWindowTextW(control, text.data(), length + 1);
+  HDC dc = GetDC(control);
+  if (!dc) return 0;
+  RECT bounds = {0, 0, width, 0};
+  {
+    ScopedSelect font(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    DrawTextW(dc, text.c_str(), length, &bounds, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  }
+  ReleaseDC(control, dc);
+  return bounds.bottom - bounds.top;
 }

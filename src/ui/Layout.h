@@ -13,3 +13,5 @@ int TextWidth(HWND control, wchar_t const* text = nullptr);
 int PlaceAcross(HWND control, HWND dialog, int left, int width);
 // The first selected row of a list view, or -1.
 int GetSelectedListIndex(HWND listView);
+// The height a static control's text takes when it wraps at `width` pixels; 0 without text.
+int WrappedTextHeight(HWND control, int width);

@@ -457,6 +457,48 @@ std::wstring ListRowText(HWND list, int row) {
   return text;
 }
 
+namespace {
+
+std::wstring TreeItemText(HWND tree, HTREEITEM item) {
+  int const capacity = 260;
+  RemoteBuffer remote(tree, sizeof(TVITEMW) + capacity * sizeof(wchar_t));
+  TVITEMW query = {};
+  query.mask = TVIF_TEXT;
+  query.hItem = item;
+  query.cchTextMax = capacity;
+  query.pszText = reinterpret_cast<wchar_t*>(remote.Address() + sizeof(TVITEMW));
+  if (!remote.Write(&query, sizeof(query)) ||
+      !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Address())))
+    return L"";
+  std::wstring text(capacity, L'\0');
+  if (!remote.Read(text.data(), capacity * sizeof(wchar_t), sizeof(TVITEMW))) return L"";
+  text.resize(wcsnlen(text.c_str(), capacity));
+  return text;
+}
+
+HTREEITEM NextTreeItem(HWND tree, HTREEITEM item, UINT relation) {
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+}
+
+std::wstring TreeItemShape(HWND tree, HTREEITEM item) {
+  std::wstring shape = TreeItemText(tree, item);
+  HTREEITEM child = NextTreeItem(tree, item, TVGN_CHILD);
+  if (!child) return shape;
+  shape += L"(";
+  for (bool first = true; child; child = NextTreeItem(tree, child, TVGN_NEXT), first = false)
+    shape += (first ? L"" : L",") + TreeItemShape(tree, child);
+  return shape + L")";
+}
+
+}  // namespace
+
+std::vector<std::wstring> TreeShapes(HWND tree) {
+  std::vector<std::wstring> shapes;
+  for (HTREEITEM root = NextTreeItem(tree, nullptr, TVGN_ROOT); root; root = NextTreeItem(tree, root, TVGN_NEXT))
+    shapes.push_back(TreeItemShape(tree, root));
+  return shapes;
+}
+
 int SelectedListRow(HWND list) {
   return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
@@ -549,6 +591,17 @@ std::wstring MenuFileShape(wchar_t const* name) {
 void ResetMenuFiles() {
   for (wchar_t const* name : {L"default.menu", L"left.menu", L"default.menu.bak", L"left.menu.bak"})
     DeleteFileW((ProgramFolder() + name).c_str());
+  // The earlier menus kept beside them go too.
+  std::wstring const earlier = ProgramFolder() + L"Earlier\\";
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW((earlier + L"*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((earlier + entry.cFileName).c_str());
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+  }
+  RemoveDirectoryW(earlier.c_str());
 }
 
 }  // namespace phone

@@ -122,6 +122,8 @@ bool CloseProgramOf(HWND window, DWORD milliseconds = 5000);
 std::wstring ListRowText(HWND list, int row);
 // The selected row of a list view, or -1.
 int SelectedListRow(HWND list);
+// A tree view of the program, one "caption(child,child(...))" for each top-level item.
+std::vector<std::wstring> TreeShapes(HWND tree);
 
 // A menu file of the installed program, as "caption(child,child(...))"; empty when missing.
 std::wstring MenuFileShape(wchar_t const* name);
@@ -153,7 +155,8 @@ void ClearSettings();
 ::testing::AssertionResult NoKeySettings();
 // Holds a key down for `milliseconds`, then lets it go.
 void HoldKey(WORD vk, DWORD milliseconds);
-// Removes the program's menu files, so that it starts with the default menus.
+// Removes the program's menu files and the earlier menus kept beside them, so that it starts
+// with the default menus.
 void ResetMenuFiles();
 
 }  // namespace phone

@@ -119,6 +119,26 @@ RECT VisiblePage(HWND dialog) {
   return ::testing::AssertionFailure() << "\"" << std::string(title, title + wcslen(title)) << "\" is still open";
 }
 
+// Two earlier copies of the right-key menu, one with a popup whose caption is wider than any
+// screen, and a damaged one that is left out with a line under the list.
+::testing::AssertionResult WriteEarlierCopies() {
+  std::wstring const folder = ProgramFolder() + L"Earlier";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  for (std::uint32_t number : {1u, 2u}) {
+    menufile::MenuFileWriter copy;
+    copy.Record(menufile::MenuRecord{1, u"Popdeck", u"", u""});
+    copy.Record(menufile::MenuRecord{1, u"A popup whose caption is far too long for the screen of any of these phones", u"", u""});
+    copy.Record(menufile::MenuRecord{0, u"Notes", u"\\Windows\\notes.exe", u""});
+    copy.EndList();
+    if (number == 2) copy.Record(menufile::MenuRecord{2, u"[--]", u"", u""});
+    copy.EndList();
+    copy.EndList();
+    std::wstring const name = L"Earlier\\default.00000" + std::to_wstring(number) + L".menu";
+    if (auto written = WriteMenuFile(name.c_str(), copy.Bytes()); !written) return written;
+  }
+  return WriteWholeFile(folder + L"\\left.000001.menu", "damaged");
+}
+
 class Screen : public PhoneTest {
  protected:
   void TearDown() override {
@@ -142,6 +162,7 @@ class Screen : public PhoneTest {
 TEST_F(Screen, EveryDialogShowsEachFocusedControlWhole) {
   ResetMenuFiles();
   ASSERT_TRUE(NoKeySettings());
+  ASSERT_TRUE(WriteEarlierCopies());
   StartEditor();
   ASSERT_TRUE(WithinWidth(editor));
 
@@ -166,6 +187,18 @@ TEST_F(Screen, EveryDialogShowsEachFocusedControlWhole) {
   EXPECT_TRUE(WalkDialog(L"Select File"));
   PressKey(VK_F2);
   ASSERT_TRUE(WaitUntil([] { return FindTitled(L"Select File") == nullptr; }));
+
+  // The earlier menus, and a copy's preview; Back closes the list.
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+  ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_EARLIER_MENUS));
+  EXPECT_TRUE(WalkDialog(L"Earlier Menus"));
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WalkDialog(L"Preview"));
+  ASSERT_TRUE(CancelDialog(L"Preview"));
+  ASSERT_TRUE(WaitForDialog(L"Earlier Menus"));
+  HWND const earlier = FindTitled(L"Earlier Menus");
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(earlier); }));
 
   // A message box: Delete asks first.
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));

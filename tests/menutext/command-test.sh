@@ -58,4 +58,29 @@ expect_failure "from-text of a folder" "cannot read folder.menu" "$menutext" fro
 expect_failure "to-text of a missing file" "cannot read missing.menu" "$menutext" to-text missing.menu
 : > plain
 expect_failure "from-text into a path below a file" "cannot write plain/out.menu.new" "$menutext" from-text good.txt plain/out.menu
+
+# The earlier menus the program keeps: each menu's copies newest first with when they were kept
+# and how many items they hold; a kept copy prints with to-text like any menu file.
+mkdir Earlier
+printf 'popup Popdeck\n' | "$menutext" from-text - Earlier/default.000001.menu
+"$menutext" from-text good.txt Earlier/default.000002.menu
+printf 'popup Left Menu\n  separator\n  separator\n' | "$menutext" from-text - Earlier/left.000007.menu
+: > Earlier/notes.txt
+status=0
+"$menutext" list-earlier Earlier > list.txt || status=$?
+[ "$status" -eq 0 ] || fail "a folder of whole copies is listed with status $status"
+when='[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}'
+[ "$(grep -cE "^[a-z.0-9]+  $when  " list.txt)" -eq 3 ] || fail "a line without its time: $(cat list.txt)"
+[ "$(sed -E "s/  $when  /  /" list.txt)" = "$(printf 'default.000002.menu  1 item\ndefault.000001.menu  0 items\nleft.000007.menu  2 items')" ] ||
+  fail "the earlier menus are listed as: $(cat list.txt)"
+"$menutext" to-text Earlier/default.000002.menu | cmp -s - good.txt || fail "a kept copy does not print as its menu"
+
+# A damaged copy and a missing one are named as such, with status 1.
+printf 'not a menu' > Earlier/default.000004.menu
+status=0
+"$menutext" list-earlier Earlier > list.txt || status=$?
+[ "$status" -eq 1 ] || fail "a folder with a damaged copy is listed with status $status"
+grep -qE "^default.000004.menu  $when  damaged$" list.txt || fail "the damaged copy is not named: $(cat list.txt)"
+grep -qx "default.000003.menu  missing" list.txt || fail "the missing copy is not named: $(cat list.txt)"
+expect_failure "list-earlier of a missing folder" "cannot read nowhere" "$menutext" list-earlier nowhere
 echo "menutext command: passed"

@@ -44,6 +44,8 @@ TEST(Resources, DialogTemplatesHoldTheirControls) {
       {IDD_COMMAND_EDITOR, {IDC_TYPE_LIST, IDC_TYPE_SPIN, IDC_PARAM1, IDC_BROWSE1, IDC_PARAM2, IDC_BROWSE2,
                             IDC_PARAM1_LABEL, IDC_PARAM2_LABEL}},
       {IDD_TEXT_INPUT, {IDC_TEXT_LABEL, IDC_NAME}},
+      {IDD_EARLIER_MENUS, {IDC_EARLIER_LIST, IDC_EARLIER_NOTE}},
+      {IDD_EARLIER_PREVIEW, {IDC_EARLIER_LABEL, IDC_EARLIER_TREE}},
   };
   for (Case const& c : cases) {
     HWND dialog = CreateFromTemplate(c.dialog);
@@ -66,15 +68,16 @@ TEST(Resources, MainWindowIsOfThePhonesDialogClass) {
 
 TEST(Resources, EverySoftKeyBarAndItsDropDownsLoad) {
   HWND owner = testing_windows::CreateOwner();
-  for (UINT bar : {IDR_MAIN_MENU, IDR_OK_CANCEL_BAR, IDR_ABOUT_BAR, IDR_BATCH_EDITOR_MENU, IDR_BATCH_MANAGER_MENU}) {
+  for (UINT bar : {IDR_MAIN_MENU, IDR_OK_CANCEL_BAR, IDR_ABOUT_BAR, IDR_BATCH_EDITOR_MENU, IDR_BATCH_MANAGER_MENU,
+                   IDR_EARLIER_MENUS_BAR, IDR_EARLIER_PREVIEW_BAR}) {
     HWND window = CreateWindowExW(0, L"PopdeckTestOwner", L"", WS_POPUP, 0, 0, 10, 10, owner, nullptr, nullptr, nullptr);
     EXPECT_NE(nullptr, device::CreateMenuBar(window, bar, ProgramInstance())) << "bar " << bar;
     DestroyWindow(window);
   }
-  for (UINT menu : {IDR_MAIN_MENU, IDR_BATCH_EDITOR_MENU, IDR_BATCH_MANAGER_MENU}) {
+  for (UINT menu : {IDR_MAIN_MENU, IDR_BATCH_EDITOR_MENU, IDR_BATCH_MANAGER_MENU, IDR_EARLIER_MENUS_BAR}) {
     HMENU loaded = LoadMenuW(ProgramInstance(), MAKEINTRESOURCEW(menu));
     ASSERT_NE(nullptr, loaded) << "menu " << menu;
-    EXPECT_NE(nullptr, GetSubMenu(loaded, 1)) << "the Edit drop-down of menu " << menu;
+    EXPECT_NE(nullptr, GetSubMenu(loaded, 1)) << "the right soft key's drop-down of menu " << menu;
     DestroyMenu(loaded);
   }
   EXPECT_EQ(nullptr, device::CreateMenuBar(owner, 59990, ProgramInstance())) << "no bar without its resource";

@@ -1,0 +1,149 @@
+#include "menu/EarlierMenus.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "menu/MenuEngine.h"
+#include "support/Program.h"
+
+namespace {
+
+// A copy's file as the folder lists it.
+struct FoundCopy {
+  std::uint32_t number = 0;
+  std::uint64_t size = 0;
+  FILETIME written = {};
+  std::wstring path;
+};
+
+std::uint32_t ReadLimit(earlier::Limits const& limits) {
+  // One byte more than the bound, so that a larger file is seen to be larger.
+  return limits.bytes >= 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(limits.bytes + 1);
+}
+
+// "folder\name", or empty when it would not fit in a path.
+std::wstring PathIn(wchar_t const* folder, std::wstring const& name) {
+  std::wstring path = std::wstring(folder) + L"\\" + name;
+  if (path.size() >= MAX_PATH) path.clear();
+  return path;
+}
+
+std::wstring Wide(std::string const& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+// The copies of menu `menu` in the folder, in no particular order.
+std::vector<FoundCopy> FindCopies(wchar_t const* folder, int menu) {
+  std::vector<FoundCopy> found;
+  std::wstring const pattern = PathIn(folder, L"*.menu");
+  if (pattern.empty()) return found;
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return found;
+  do {
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    auto const named = earlier::ParseCopyName(std::wstring_view(entry.cFileName));
+    if (!named || named->menu != menu) continue;
+    FoundCopy copy;
+    copy.number = named->number;
+    copy.size = (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+    copy.written = entry.ftLastWriteTime;
+    copy.path = PathIn(folder, entry.cFileName);
+    if (!copy.path.empty()) found.push_back(std::move(copy));
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return found;
+}
+
+bool SameBytes(FileBytes const& a, FileBytes const& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
+}  // namespace
+
+bool EarlierFolder(wchar_t* folder) {
+  folder[0] = L'\0';
+  if (ProgramFolder(folder, true) == 0) return false;
+  return JoinPath(folder, MAX_PATH, Wide(earlier::kFolderName).c_str());
+}
+
+EarlierMenuList ListEarlierMenus(wchar_t const* folder, earlier::Limits const& limits) {
+  EarlierMenuList list;
+  for (int menu : {kRightMenu, kLeftMenu}) {
+    std::vector<FoundCopy> const found = FindCopies(folder, menu);
+    std::vector<std::uint32_t> numbers;
+    for (FoundCopy const& copy : found) numbers.push_back(copy.number);
+    list.missing += earlier::MissingCopies(numbers, limits.copies).size();
+    for (FoundCopy const& copy : found) {
+      FileBytes bytes;
+      bool gone = false;
+      if (!ReadFileBytes(copy.path.c_str(), bytes, ReadLimit(limits), &gone)) {
+        ++(gone ? list.missing : list.damaged);
+        continue;
+      }
+      earlier::CopyContents const contents =
+          bytes.size() > limits.bytes ? earlier::CopyContents{} : earlier::ReadCopy(bytes.data(), bytes.size());
+      if (!contents.whole) {
+        ++list.damaged;
+        continue;
+      }
+      list.copies.push_back({menu, copy.number, copy.written, contents.items, copy.path});
+    }
+  }
+  std::sort(list.copies.begin(), list.copies.end(), [](EarlierMenu const& a, EarlierMenu const& b) {
+    LONG const order = CompareFileTime(&a.kept, &b.kept);
+    if (order != 0) return order > 0;
+    if (a.menu != b.menu) return a.menu < b.menu;
+    return a.number > b.number;
+  });
+  return list;
+}
+
+bool KeepEarlierMenu(wchar_t const* folder, int menu, wchar_t const* menuPath, earlier::Limits const& limits) {
+  FileBytes bytes;
+  bool missing = false;
+  if (!ReadFileBytes(menuPath, bytes, ReadLimit(limits), &missing)) return missing;
+  // Too large for the bound, or not a menu that could be restored: nothing to keep.
+  if (bytes.size() > limits.bytes || !earlier::ReadCopy(bytes.data(), bytes.size()).whole) return true;
+
+  std::vector<FoundCopy> found = FindCopies(folder, menu);
+  auto const newest = std::max_element(found.begin(), found.end(),
+                                       [](FoundCopy const& a, FoundCopy const& b) { return a.number < b.number; });
+  if (newest != found.end()) {
+    FileBytes last;
+    if (ReadFileBytes(newest->path.c_str(), last, ReadLimit(limits)) && SameBytes(bytes, last)) return true;
+    if (newest->number >= earlier::kLastNumber) return true;
+  }
+  std::uint32_t const number = newest == found.end() ? 1 : newest->number + 1;
+  std::wstring const path = PathIn(folder, Wide(earlier::CopyName(menu, number)));
+  if (path.empty()) return false;
+  CreateDirectoryW(folder, nullptr);
+  if (!ReplaceFileWith(path.c_str(), std::vector<std::uint8_t>(bytes.begin(), bytes.end()))) return false;
+
+  // Only once the new copy is whole do the oldest go.
+  std::vector<earlier::KeptCopy> kept = {{number, bytes.size()}};
+  for (FoundCopy const& copy : found) kept.push_back({copy.number, copy.size});
+  for (std::uint32_t drop : earlier::CopiesToDrop(kept, limits)) {
+    for (FoundCopy const& copy : found)
+      if (copy.number == drop) DeleteFileW(copy.path.c_str());
+  }
+  return true;
+}
+
+bool ReadEarlierMenu(EarlierMenu const& copy, FileBytes& bytes, earlier::Limits const& limits) {
+  if (!ReadFileBytes(copy.path.c_str(), bytes, ReadLimit(limits))) return false;
+  if (bytes.size() <= limits.bytes && earlier::ReadCopy(bytes.data(), bytes.size()).whole) return true;
+  FileBytes().swap(bytes);
+  return false;
+}
+
+void KeepEarlierBeforeWriting(MenuEngine& engine, int menu, wchar_t const* menuPath) {
+  if (engine.earlierKept[menu]) return;
+  wchar_t folder[MAX_PATH] = {};
+  if (EarlierFolder(folder)) engine.earlierKept[menu] = KeepEarlierMenu(folder, menu, menuPath);
+}
+
+void WrittenThisSession(MenuEngine& engine, int menu) { engine.earlierKept[menu] = true; }
+
+void BeginEditingSession(MenuEngine& engine) {
+  engine.earlierKept[kRightMenu] = false;
+  engine.earlierKept[kLeftMenu] = false;
+}

@@ -1,0 +1,419 @@
+// The earlier menus on real files: the copies kept in a folder, their bounds, the copies left
+// out, and the sessions of a real editor tree that keep them.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "TestWindows.h"
+#include "history/ReplaceMenu.h"
+#include "menu/EarlierMenus.h"
+#include "menu/MenuEditing.h"
+#include "menu/MenuEngine.h"
+#include "menu/MenuFile.h"
+#include "menu/MenuItem.h"
+#include "menu/MenuRecord.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadAll(std::wstring const& path) {
+  FileBytes bytes;
+  if (!ReadFileBytes(path.c_str(), bytes, 64u * 1024u * 1024u)) return {};
+  return Bytes(bytes.begin(), bytes.end());
+}
+
+bool WriteAll(std::wstring const& path, Bytes const& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool const wrote = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                     written == bytes.size();
+  CloseHandle(file);
+  return wrote;
+}
+
+// A menu file "caption(child,child(...))", as the file holds it; empty when it is no menu.
+std::wstring Shape(Bytes const& bytes) {
+  auto const nodes = menufile::ParseMenuFile(bytes.data(), bytes.size()).nodes;
+  std::vector<std::wstring> shapes(nodes.size());
+  for (int i = static_cast<int>(nodes.size()) - 1; i >= 0; --i) {
+    std::wstring children;
+    for (std::size_t j = i + 1; j < nodes.size(); ++j)
+      if (nodes[j].parent == i) children += (children.empty() ? L"" : L",") + shapes[j];
+    auto const& caption = nodes[i].record.caption;
+    shapes[i] = std::wstring(caption.begin(), caption.end()) + (children.empty() ? L"" : L"(" + children + L")");
+  }
+  return shapes.empty() ? L"" : shapes[0];
+}
+
+// A menu "Popdeck" with `items` shortcuts "Item 1", "Item 2"... under its root.
+Bytes Version(int items, std::u16string root = u"Popdeck") {
+  menufile::MenuFileWriter writer;
+  writer.Record(menufile::MenuRecord{1, root, u"", u""});
+  for (int i = 1; i <= items; ++i) {
+    std::string const name = "Item " + std::to_string(i);
+    writer.Record(menufile::MenuRecord{0, std::u16string(name.begin(), name.end()), u"\\x.exe", u""});
+  }
+  writer.EndList();
+  writer.EndList();
+  return writer.Bytes();
+}
+
+// Removes a folder and the files in it (no deeper folders).
+void RemoveFolder(std::wstring const& folder) {
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::wstring const path = folder + L"\\" + entry.cFileName;
+      if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW(path.c_str());
+      else if (entry.cFileName[0] != L'.') RemoveDirectoryW(path.c_str());
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+  }
+  RemoveDirectoryW(folder.c_str());
+}
+
+// The names of the files in a folder, sorted.
+std::vector<std::wstring> FilesIn(std::wstring const& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(entry.cFileName);
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::wstring NameOf(int menu, std::uint32_t number) {
+  std::string const name = earlier::CopyName(menu, number);
+  return std::wstring(name.begin(), name.end());
+}
+
+// Copies `first` to `last` of a menu, as the folder would list them.
+std::vector<std::wstring> CopyFiles(int menu, std::uint32_t first, std::uint32_t last) {
+  std::vector<std::wstring> names;
+  for (std::uint32_t number = first; number <= last; ++number) names.push_back(NameOf(menu, number));
+  return names;
+}
+
+std::vector<std::wstring> Joined(std::vector<std::wstring> a, std::vector<std::wstring> const& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  std::sort(a.begin(), a.end());
+  return a;
+}
+
+// A folder of copies and the two menu files they are copies of, in a temporary folder.
+class EarlierStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temporary[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temporary);
+    top = std::wstring(temporary) + L"popdeck-earlier-" + std::to_wstring(GetCurrentProcessId());
+    RemoveFolder(top + L"\\Earlier");
+    RemoveFolder(top);
+    ASSERT_TRUE(CreateDirectoryW(top.c_str(), nullptr));
+    folder = top + L"\\Earlier";
+    menus[0] = top + L"\\default.menu";
+    menus[1] = top + L"\\left.menu";
+  }
+  void TearDown() override {
+    RemoveFolder(folder);
+    RemoveFolder(top);
+  }
+
+  // Writes menu `menu`'s file and keeps it.
+  bool Keep(int menu, Bytes const& bytes, earlier::Limits const& limits = {}) {
+    EXPECT_TRUE(WriteAll(menus[menu], bytes));
+    return KeepEarlierMenu(folder.c_str(), menu, menus[menu].c_str(), limits);
+  }
+  Bytes Copy(int menu, std::uint32_t number) { return ReadAll(folder + L"\\" + NameOf(menu, number)); }
+
+  std::wstring top;
+  std::wstring folder;
+  std::wstring menus[2];
+};
+
+}  // namespace
+
+TEST_F(EarlierStore, TenCopiesOfEachMenuTheOldestGoFirst) {
+  for (int version = 1; version <= 12; ++version) ASSERT_TRUE(Keep(0, Version(version))) << version;
+  EXPECT_EQ(CopyFiles(0, 3, 12), FilesIn(folder));
+  EXPECT_EQ(Version(12), Copy(0, 12));
+  EXPECT_EQ(Version(3), Copy(0, 3));
+
+  // The left menu's copies are counted apart: they push none of the right menu's out.
+  for (int version = 1; version <= 3; ++version) ASSERT_TRUE(Keep(1, Version(version, u"Left Menu")));
+  EXPECT_EQ(Joined(CopyFiles(0, 3, 12), CopyFiles(1, 1, 3)), FilesIn(folder));
+
+  EarlierMenuList const list = ListEarlierMenus(folder.c_str());
+  ASSERT_EQ(13u, list.copies.size());
+  EXPECT_EQ(0u, list.damaged);
+  EXPECT_EQ(0u, list.missing);
+  // Newest first: the left menu's were kept last.
+  EXPECT_EQ(1, list.copies[0].menu);
+  EXPECT_EQ(3u, list.copies[0].number);
+  EXPECT_EQ(3u, list.copies[0].items);
+  auto const right = std::find_if(list.copies.begin(), list.copies.end(), [](EarlierMenu const& c) { return c.menu == 0; });
+  ASSERT_NE(list.copies.end(), right);
+  EXPECT_EQ(12u, right->number);
+  EXPECT_EQ(12u, right->items);
+  EXPECT_EQ(3u, list.copies.back().items) << "the oldest right copy";
+}
+
+TEST_F(EarlierStore, NoCopyIsTheSameAsTheNewest) {
+  ASSERT_TRUE(Keep(0, Version(1)));
+  ASSERT_TRUE(Keep(0, Version(1)));
+  EXPECT_EQ(CopyFiles(0, 1, 1), FilesIn(folder)) << "the same menu again";
+  ASSERT_TRUE(Keep(0, Version(2)));
+  ASSERT_TRUE(Keep(0, Version(1)));
+  EXPECT_EQ(CopyFiles(0, 1, 3), FilesIn(folder)) << "only the newest copy is compared";
+  EXPECT_EQ(Version(1), Copy(0, 3));
+}
+
+TEST_F(EarlierStore, AMenuThatIsMissingDamagedOrTooLargeIsNotKept) {
+  ASSERT_TRUE(Keep(0, Version(2)));
+  Bytes const kept = Copy(0, 1);
+  Bytes const whole = Version(3);
+  Bytes const cut(whole.begin(), whole.end() - 4);  // a file the reader takes, but not whole
+  earlier::Limits const small = {10, Version(2).size()};
+  struct Case {
+    char const* what;
+    bool write;
+    Bytes bytes;
+    earlier::Limits limits;
+  } const cases[] = {
+      {"a missing menu", false, {}, {}},
+      {"a damaged menu", true, cut, {}},
+      {"an empty menu file", true, {}, {}},
+      {"a menu larger than the bound", true, whole, small},
+  };
+  for (auto const& c : cases) {
+    DeleteFileW(menus[0].c_str());
+    if (c.write) {
+      ASSERT_TRUE(WriteAll(menus[0], c.bytes)) << c.what;
+    }
+    EXPECT_TRUE(KeepEarlierMenu(folder.c_str(), 0, menus[0].c_str(), c.limits)) << c.what << ": nothing more to do";
+    EXPECT_EQ(CopyFiles(0, 1, 1), FilesIn(folder)) << c.what;
+    EXPECT_EQ(kept, Copy(0, 1)) << c.what;
+  }
+}
+
+TEST_F(EarlierStore, TheBytesBoundLetsTheOldestGo) {
+  // Five menus of one size: "Version A" to "Version E".
+  std::vector<Bytes> versions;
+  for (char16_t letter = u'A'; letter <= u'E'; ++letter) versions.push_back(Version(4, std::u16string(u"Version ") + letter));
+  std::uint64_t const size = versions[0].size();
+  struct Case {
+    std::uint64_t bytes;
+    std::uint32_t oldest;  // of copies 1 to 5
+  } const cases[] = {{5 * size, 1}, {3 * size, 3}, {3 * size - 1, 4}, {size, 5}};
+  for (auto const& c : cases) {
+    RemoveFolder(folder);
+    for (Bytes const& version : versions) ASSERT_TRUE(Keep(0, version, {10, c.bytes}));
+    EXPECT_EQ(CopyFiles(0, c.oldest, 5), FilesIn(folder)) << c.bytes << " bytes";
+    EXPECT_EQ(versions[4], Copy(0, 5));
+  }
+  // The default bound: ten copies of a menu of 2,000 shortcuts with captions of 20 characters
+  // and targets of 44 fit in it.
+  menufile::MenuFileWriter large;
+  large.Record(menufile::MenuRecord{1, u"Popdeck", u"", u""});
+  for (int i = 0; i < 2000; ++i)
+    large.Record(menufile::MenuRecord{0, u"Shortcut number 1234", u"\\Program Files\\Some Program\\program1234.exe", u""});
+  large.EndList();
+  large.EndList();
+  EXPECT_GE(earlier::kBytesPerMenu, 10u * large.Bytes().size());
+}
+
+TEST_F(EarlierStore, AWriteThatFailsLeavesTheOldCopies) {
+  for (int version = 1; version <= 10; ++version) ASSERT_TRUE(Keep(0, Version(version)));
+  std::vector<Bytes> before;
+  for (std::uint32_t number = 1; number <= 10; ++number) before.push_back(Copy(0, number));
+
+  // Something in the way of the new copy's temporary file.
+  std::wstring const blocker = folder + L"\\" + NameOf(0, 11) + L".tmp";
+  ASSERT_TRUE(CreateDirectoryW(blocker.c_str(), nullptr));
+  EXPECT_FALSE(Keep(0, Version(11))) << "the copy could not be written";
+  RemoveDirectoryW(blocker.c_str());
+  EXPECT_EQ(CopyFiles(0, 1, 10), FilesIn(folder)) << "no copy went, none was added";
+  for (std::uint32_t number = 1; number <= 10; ++number) EXPECT_EQ(before[number - 1], Copy(0, number)) << number;
+
+  // Once the way is clear the same menu is kept, and the oldest goes.
+  EXPECT_TRUE(Keep(0, Version(11)));
+  EXPECT_EQ(CopyFiles(0, 2, 11), FilesIn(folder));
+
+  // A folder that cannot be made: a file has its name.
+  std::wstring const elsewhere = top + L"\\Blocked";
+  ASSERT_TRUE(WriteAll(elsewhere, {1, 2, 3}));
+  EXPECT_FALSE(KeepEarlierMenu(elsewhere.c_str(), 0, menus[0].c_str()));
+  EXPECT_EQ((Bytes{1, 2, 3}), ReadAll(elsewhere));
+  DeleteFileW(elsewhere.c_str());
+}
+
+TEST_F(EarlierStore, DamagedAndMissingCopiesAreLeftOutWithACount) {
+  for (int version = 1; version <= 6; ++version) ASSERT_TRUE(Keep(0, Version(version)));
+  ASSERT_TRUE(Keep(1, Version(1, u"Left Menu")));
+  // Copy 5 becomes rubbish, copy 6 loses its end, copy 2 goes; other files are no copies.
+  ASSERT_TRUE(WriteAll(folder + L"\\" + NameOf(0, 5), {7, 0, 0, 0, 1}));
+  Bytes const six = Copy(0, 6);
+  ASSERT_TRUE(WriteAll(folder + L"\\" + NameOf(0, 6), Bytes(six.begin(), six.end() - 4)));
+  ASSERT_TRUE(DeleteFileW((folder + L"\\" + NameOf(0, 2)).c_str()));
+  ASSERT_TRUE(WriteAll(folder + L"\\notes.txt", {1}));
+  ASSERT_TRUE(WriteAll(folder + L"\\default.menu", Version(9)));
+
+  EarlierMenuList const list = ListEarlierMenus(folder.c_str());
+  EXPECT_EQ(2u, list.damaged);
+  EXPECT_EQ(1u, list.missing);
+  std::vector<std::pair<int, std::uint32_t>> listed;
+  for (EarlierMenu const& copy : list.copies) listed.push_back({copy.menu, copy.number});
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ((std::vector<std::pair<int, std::uint32_t>>{{0, 1}, {0, 3}, {0, 4}, {1, 1}}), listed);
+
+  // A listed copy is read again before it is used, and used only while it is whole.
+  auto const four = std::find_if(list.copies.begin(), list.copies.end(),
+                                 [](EarlierMenu const& c) { return c.menu == 0 && c.number == 4; });
+  ASSERT_NE(list.copies.end(), four);
+  FileBytes bytes;
+  ASSERT_TRUE(ReadEarlierMenu(*four, bytes));
+  EXPECT_EQ(Version(4), Bytes(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(WriteAll(four->path, {1, 2, 3, 4}));
+  EXPECT_FALSE(ReadEarlierMenu(*four, bytes));
+  EXPECT_TRUE(bytes.empty());
+  ASSERT_TRUE(DeleteFileW(four->path.c_str()));
+  EXPECT_FALSE(ReadEarlierMenu(*four, bytes));
+}
+
+namespace {
+
+// The editor's tree over the program's own menu files, whose earlier copies go to the
+// program's folder of earlier menus; each engine is one editing session.
+class EarlierSessions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    owner = testing_windows::CreateOwner();
+    tree = testing_windows::CreateTreeView(owner);
+    ASSERT_TRUE(EarlierFolder(folder));
+    RemoveFolder(folder);
+    for (int menu : {kRightMenu, kLeftMenu}) {
+      MenuFilePath(menu, paths[menu]);
+      DeleteFileW(paths[menu]);
+    }
+    StartSession();
+  }
+  void TearDown() override {
+    delete engine;
+    DestroyWindow(owner);
+    for (auto const* path : paths) DeleteFileW(path);
+    RemoveFolder(folder);
+  }
+
+  // Ends the session there is and starts another, as a restart of the program does.
+  void StartSession() {
+    delete engine;
+    engine = new MenuEngine(owner, tree);
+    ASSERT_TRUE(LoadMenus(*engine, kRightMenu));
+  }
+  void Add(int menu, wchar_t const* caption) {
+    ASSERT_NE(nullptr, InsertItem(*engine, engine->roots[menu], caption, L"\\x.exe", L"", kShortcut, 0));
+  }
+  std::vector<std::wstring> Copies() { return FilesIn(folder); }
+  std::wstring CopyShape(int menu, std::uint32_t number) {
+    return Shape(ReadAll(std::wstring(folder) + L"\\" + NameOf(menu, number)));
+  }
+  std::wstring FileShape(int menu) { return Shape(ReadAll(paths[menu])); }
+  std::wstring TreeText(HTREEITEM item) {
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW query = {};
+    query.mask = TVIF_TEXT;
+    query.hItem = item;
+    query.pszText = text;
+    query.cchTextMax = MAX_PATH;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&query));
+    return text;
+  }
+  std::wstring TreeShape(HTREEITEM item) {
+    std::wstring shape = TreeText(item);
+    HTREEITEM child = engine->FirstChild(item);
+    if (!child) return shape;
+    shape += L"(";
+    for (bool first = true; child; child = engine->NextSibling(child), first = false)
+      shape += (first ? L"" : L",") + TreeShape(child);
+    return shape + L")";
+  }
+
+  HWND owner = nullptr;
+  HWND tree = nullptr;
+  MenuEngine* engine = nullptr;
+  wchar_t folder[MAX_PATH] = {};
+  wchar_t paths[2][MAX_PATH] = {};
+};
+
+}  // namespace
+
+TEST_F(EarlierSessions, ASessionKeepsEachMenuAsItWasBeforeItsFirstWrite) {
+  EXPECT_TRUE(Copies().empty()) << "the new default menus are no change of the user's";
+  Add(kRightMenu, L"Notes");
+  EXPECT_EQ(CopyFiles(0, 1, 1), Copies());
+  EXPECT_EQ(L"Popdeck(Popdeck Editor)", CopyShape(0, 1));
+  Add(kRightMenu, L"Mail");
+  EXPECT_EQ(CopyFiles(0, 1, 1), Copies()) << "one copy a session";
+  Add(kLeftMenu, L"Games");
+  EXPECT_EQ(Joined(CopyFiles(0, 1, 1), CopyFiles(1, 1, 1)), Copies());
+  EXPECT_EQ(L"Left Menu(Popdeck Editor)", CopyShape(1, 1));
+
+  // A session without changes keeps nothing and pushes nothing out.
+  StartSession();
+  StartSession();
+  EXPECT_EQ(Joined(CopyFiles(0, 1, 1), CopyFiles(1, 1, 1)), Copies());
+  Add(kRightMenu, L"Clock");
+  EXPECT_EQ(Joined(CopyFiles(0, 1, 2), CopyFiles(1, 1, 1)), Copies());
+  EXPECT_EQ(L"Popdeck(Popdeck Editor,Notes,Mail)", CopyShape(0, 2)) << "the menu as the session before left it";
+  EXPECT_EQ(L"Popdeck(Popdeck Editor,Notes,Mail,Clock)", FileShape(kRightMenu));
+}
+
+TEST_F(EarlierSessions, ARestorePutsACopyBackAndKeepsTheMenuAsItWas) {
+  Add(kRightMenu, L"Notes");
+  StartSession();
+  Add(kRightMenu, L"Mail");
+  // Copy 2 is the menu as the session before left it.
+  ASSERT_EQ(L"Popdeck(Popdeck Editor,Notes)", CopyShape(0, 2));
+  HTREEITEM const left = engine->roots[kLeftMenu];
+  Bytes const copy = ReadAll(std::wstring(folder) + L"\\" + NameOf(0, 2));
+
+  BeginEditingSession(*engine);
+  ASSERT_TRUE(ReplaceMenu(*engine, kRightMenu, copy.data(), copy.size()));
+  EXPECT_EQ(L"Popdeck(Popdeck Editor,Notes)", TreeShape(engine->roots[kRightMenu]));
+  EXPECT_EQ(engine->roots[kRightMenu], engine->FirstChild(nullptr)) << "the root keeps its place";
+  EXPECT_EQ(left, engine->roots[kLeftMenu]) << "the other menu is left alone";
+  EXPECT_EQ(copy, ReadAll(paths[kRightMenu])) << "the file is the copy byte for byte";
+  // The restore began a session: the menu as it was before it is kept.
+  EXPECT_EQ(CopyFiles(0, 1, 3), Copies());
+  EXPECT_EQ(L"Popdeck(Popdeck Editor,Notes,Mail)", CopyShape(0, 3));
+  Add(kRightMenu, L"Clock");
+  EXPECT_EQ(CopyFiles(0, 1, 3), Copies()) << "a change after the restore is in the restore's session";
+}
+
+TEST_F(EarlierSessions, ReplaceMenuTakesOnlyAWholeMenu) {
+  Add(kRightMenu, L"Notes");
+  std::wstring const before = TreeShape(engine->roots[kRightMenu]);
+  Bytes const file = ReadAll(paths[kRightMenu]);
+  Bytes const whole = Version(2);
+  Bytes const cut(whole.begin(), whole.end() - 4);
+  Bytes const rubbish = {40, 0, 0, 0, 1};
+  for (Bytes const* bytes : {&cut, &rubbish}) {
+    EXPECT_FALSE(ReplaceMenu(*engine, kRightMenu, bytes->data(), bytes->size()));
+    EXPECT_EQ(before, TreeShape(engine->roots[kRightMenu]));
+    EXPECT_EQ(file, ReadAll(paths[kRightMenu]));
+  }
+  EXPECT_FALSE(ReplaceMenu(*engine, 2, whole.data(), whole.size())) << "no menu 2";
+  EXPECT_EQ(CopyFiles(0, 1, 1), Copies());
+}
