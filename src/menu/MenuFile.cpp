@@ -1,5 +1,7 @@
 #include "menu/MenuFile.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,10 +30,10 @@ int TreeIcon(bool topLevel, std::uint32_t kind) {
   return kIconItem;
 }
 
-HTREEITEM InsertLoaded(HWND tree, HTREEITEM parent, MenuItem* item, int icon) {
+HTREEITEM InsertLoaded(HWND tree, HTREEITEM parent, HTREEITEM after, MenuItem* item, int icon) {
   TVINSERTSTRUCTW insert = {};
   insert.hParent = parent ? parent : TVI_ROOT;
-  insert.hInsertAfter = TVI_LAST;
+  insert.hInsertAfter = after;
   insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
   insert.item.pszText = const_cast<wchar_t*>(item->Caption().c_str());
   insert.item.iImage = insert.item.iSelectedImage = icon;
@@ -55,7 +57,8 @@ std::wstring_view AsWide(menufile::TextView const& text) {
 // Puts each record of a menu file into the tree, under the tree item of its parent.
 class MenuLoader : public menufile::MenuFileVisitor {
  public:
-  explicit MenuLoader(MenuEngine& engine) : engine_(engine) {}
+  // Top-level records go after the top-level item `after` (TVI_LAST: after all of them).
+  explicit MenuLoader(MenuEngine& engine, HTREEITEM after = TVI_LAST) : engine_(engine), topAfter_(after) {}
 
   void Record(int parent, menufile::RecordView const& view) override {
     bool const topLevel = parent < 0;
@@ -66,8 +69,8 @@ class MenuLoader : public menufile::MenuFileVisitor {
     }
     auto* item = new MenuItem(AsWide(view.caption), AsWide(view.target), AsWide(view.parameters),
                               static_cast<int>(view.kind));
-    HTREEITEM inserted = InsertLoaded(engine_.TreeView(), topLevel ? nullptr : parentItem->treeItem, item,
-                                      TreeIcon(topLevel, view.kind));
+    HTREEITEM inserted = InsertLoaded(engine_.TreeView(), topLevel ? nullptr : parentItem->treeItem,
+                                      topLevel ? topAfter_ : TVI_LAST, item, TreeIcon(topLevel, view.kind));
     if (!inserted) {
       delete item;
       records_.push_back(nullptr);
@@ -77,13 +80,14 @@ class MenuLoader : public menufile::MenuFileVisitor {
     item->icon = TreeIcon(topLevel, view.kind);
     item->AttachTo(parentItem, nullptr);
     records_.push_back(item);
-    if (topLevel) lastTopLevel = inserted;
+    if (topLevel) lastTopLevel = topAfter_ = inserted;
   }
 
   HTREEITEM lastTopLevel = nullptr;
 
  private:
   MenuEngine& engine_;
+  HTREEITEM topAfter_;
   std::vector<MenuItem*> records_;
 };
 
@@ -138,6 +142,20 @@ HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu) {
   MenuLoader loader(engine);
   bool const damaged = menufile::ScanMenuFile(bytes.data(), bytes.size(), loader);
   engine.keepDamagedCopy[menu] = cut || damaged;
+  engine.fileAsIs[menu] = nullptr;
+  if (!cut && bytes.size() <= kKeptFileBytes) {
+    // A file the program would not write the same from what it read (damaged, made by hand or
+    // by another program) is kept, so that Undo can give it back as it was.
+    std::vector<std::uint8_t> const written = MenuFileBytes(engine, loader.lastTopLevel, bytes.size());
+    if (!std::equal(written.begin(), written.end(), bytes.begin(), bytes.end()))
+      engine.fileAsIs[menu] = std::make_shared<std::vector<std::uint8_t> const>(bytes.begin(), bytes.end());
+  }
+  return loader.lastTopLevel;
+}
+
+HTREEITEM ReadMenuBytes(MenuEngine& engine, std::uint8_t const* bytes, std::size_t size, HTREEITEM after) {
+  MenuLoader loader(engine, after);
+  menufile::ScanMenuFile(bytes, size, loader);
   return loader.lastTopLevel;
 }
 
@@ -152,6 +170,10 @@ bool SaveMenu(MenuEngine& engine, int menu) {
     std::wstring const copy = std::wstring(path) + L".bak";
     if (!CopyFileW(path, copy.c_str(), FALSE)) return false;
     engine.keepDamagedCopy[menu] = false;
+  }
+  if (KeptFile const file = engine.fileAsIs[menu]) {
+    engine.lastFileSize = file->size();
+    return ReplaceFileWith(path, *file);
   }
   return SaveMenuFile(engine, path, engine.roots[menu]);
 }
@@ -174,11 +196,16 @@ bool SaveChangedMenu(MenuEngine& engine, int menu) {
 
 bool SaveMenuFile(MenuEngine& engine, wchar_t const* path, HTREEITEM root) {
   if (!path || !path[0]) return false;
-  menufile::MenuFileWriter writer;
   // Growing a large buffer step by step costs more than the writing; the last size is a guide.
-  writer.Reserve(engine.lastFileSize + 4096);
+  std::vector<std::uint8_t> const bytes = MenuFileBytes(engine, root, engine.lastFileSize + 4096);
+  engine.lastFileSize = bytes.size();
+  return ReplaceFileWith(path, bytes);
+}
+
+std::vector<std::uint8_t> MenuFileBytes(MenuEngine const& engine, HTREEITEM root, std::size_t expected) {
+  menufile::MenuFileWriter writer;
+  writer.Reserve(expected);
   if (MenuItem const* item = engine.ItemOf(root)) WriteItem(writer, item);
   writer.EndList();
-  engine.lastFileSize = writer.Bytes().size();
-  return ReplaceFileWith(path, writer.Bytes());
+  return writer.Bytes();
 }

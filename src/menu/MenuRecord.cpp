@@ -104,28 +104,32 @@ bool ParseRecord(std::uint8_t const* body, std::size_t size, MenuRecord& record)
   return true;
 }
 
-bool ScanMenuFile(std::uint8_t const* data, std::size_t size, MenuFileVisitor& visitor) {
+namespace {
+
+enum class FileEnd { kWhole, kOpenLists, kDamaged };
+
+FileEnd Scan(std::uint8_t const* data, std::size_t size, MenuFileVisitor& visitor) {
   std::vector<int> openPopups;  // the parents whose child lists are being read
   int parent = -1;
   int count = 0;
   std::size_t position = 0;
   for (;;) {
     // A clean end at a list boundary loses nothing; a few stray bytes do.
-    if (size - position < 4) return position != size;
+    if (size - position < 4) return position != size ? FileEnd::kDamaged : FileEnd::kOpenLists;
     std::uint32_t const length = Get32(data + position);
     position += 4;
     if (length == 0) {
-      if (openPopups.empty()) return position != size;
+      if (openPopups.empty()) return position != size ? FileEnd::kDamaged : FileEnd::kWhole;
       parent = openPopups.back();
       openPopups.pop_back();
       continue;
     }
     if (length < kSmallestRecord || length > kLongRecordCapacity || length % 2 != 0 ||
         length - 4 > size - position)
-      return true;
+      return FileEnd::kDamaged;
     RecordView record;
-    if (!ParseRecordView(data + position, length - 4, record)) return true;
-    if (openPopups.size() > kDeepestNesting) return true;
+    if (!ParseRecordView(data + position, length - 4, record)) return FileEnd::kDamaged;
+    if (openPopups.size() > kDeepestNesting) return FileEnd::kDamaged;
     position += length - 4;
     visitor.Record(parent, record);
     int const index = count++;
@@ -134,6 +138,20 @@ bool ScanMenuFile(std::uint8_t const* data, std::size_t size, MenuFileVisitor& v
       parent = index;
     }
   }
+}
+
+}  // namespace
+
+bool ScanMenuFile(std::uint8_t const* data, std::size_t size, MenuFileVisitor& visitor) {
+  return Scan(data, size, visitor) == FileEnd::kDamaged;
+}
+
+bool IsWholeMenuFile(std::uint8_t const* data, std::size_t size) {
+  struct TopLevelCounter : MenuFileVisitor {
+    int topLevel = 0;
+    void Record(int parent, RecordView const&) override { topLevel += parent < 0 ? 1 : 0; }
+  } counter;
+  return Scan(data, size, counter) == FileEnd::kWhole && counter.topLevel == 1;
 }
 
 MenuFileContents ParseMenuFile(std::uint8_t const* data, std::size_t size) {

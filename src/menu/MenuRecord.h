@@ -80,6 +80,10 @@ class MenuFileVisitor {
 // (see MenuFileContents::damaged).
 bool ScanMenuFile(std::uint8_t const* data, std::size_t size, MenuFileVisitor& visitor);
 
+// True for a whole sound menu file: one root record with everything under it, every list
+// ended, and nothing after the file's last 0.
+bool IsWholeMenuFile(std::uint8_t const* data, std::size_t size);
+
 struct MenuFileNode {
   int parent;  // index of the parent node, -1 at the top level
   MenuRecord record;

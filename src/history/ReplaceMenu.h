@@ -1,0 +1,12 @@
+// A whole menu put in place of one of the two, as one change the user can undo.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class MenuEngine;
+
+// Replaces menu `menu`'s items with those of a whole menu file's bytes and saves the menu, as one
+// change the user can undo ("Undo Restore <root caption>"). False, with nothing changed, when
+// the bytes are not a whole sound menu file.
+bool ReplaceMenu(MenuEngine& engine, int menu, std::uint8_t const* bytes, std::size_t size);
