@@ -31,7 +31,7 @@ class History : public ChangeRecorder {
   // Keeps the changes to `engine`'s menus from now on (it becomes the engine's recorder).
   // Without a question the user is asked with a message box.
   explicit History(MenuEngine& engine, std::size_t budget = kDefaultBudget, Question question = {});
-  ~History();
+  virtual ~History();
   History(History const&) = delete;
   History& operator=(History const&) = delete;
 

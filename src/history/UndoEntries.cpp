@@ -12,8 +12,9 @@ namespace {
 std::wstring EntryCaption(std::wstring const& caption) {
   std::size_t const kLongest = 24;
   std::wstring shown;
+  std::size_t length = 0;
   for (wchar_t unit : caption) {
-    if (shown.size() >= kLongest) {
+    if (length++ == kLongest) {
       shown += L"\x2026";
       break;
     }
