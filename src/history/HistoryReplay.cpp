@@ -28,19 +28,22 @@ class History::Replay {
  private:
   MenuItem* ParentAt(ItemPath const& at) const { return at.IsRoot() ? nullptr : ItemAt(engine_, at.Parent()); }
 
-  // Takes the items at `at` out of the tree, keeping their records in the operation.
+  // Takes the items at `at` out of the tree, keeping their records in the operation. A root
+  // is found by its place among the top-level items: a restore has two roots of one menu for a
+  // moment.
   bool TakeOut(Operation& operation) {
     ItemPath const& at = operation.at;
     MenuItem* parent = ParentAt(at);
-    MenuItem* first = at.IsRoot() ? engine_.ItemOf(engine_.roots[at.menu]) : ChildAt(parent, at.Index());
+    MenuItem* first = at.IsRoot() ? engine_.ItemOf(TopLevelAt(engine_, at.top)) : ChildAt(parent, at.Index());
     if (!first || (!at.IsRoot() && !parent)) return false;
     operation.records = ItemRecords::Copy(first, operation.count);
     if (!operation.records) return false;
     std::vector<HTREEITEM> going;
     MenuItem* item = first;
     for (std::uint32_t i = 0; i < operation.count; ++i, item = item->NextSibling()) going.push_back(item->treeItem);
+    bool const root = at.IsRoot() && first->treeItem == engine_.roots[at.menu];
     for (HTREEITEM tree : going) engine_.DeleteTreeItem(tree);
-    if (at.IsRoot()) engine_.roots[at.menu] = nullptr;
+    if (root) engine_.roots[at.menu] = nullptr;
     Note(at.menu, parent);
     SetKind(parent, at.menu, operation.parents[0]);
     return true;

@@ -62,8 +62,7 @@ HTREEITEM PlaceBefore(MenuEngine const& engine, MenuItem const* parent, std::siz
     MenuItem const* before = ChildAt(parent, index - 1, skip);
     return before ? before->treeItem : TVI_LAST;
   }
-  HTREEITEM before = engine.FirstChild(nullptr);
-  for (std::size_t i = 1; i < index && before; ++i) before = engine.NextSibling(before);
+  HTREEITEM const before = TopLevelAt(engine, static_cast<std::uint32_t>(index - 1));
   return before ? before : TVI_LAST;
 }
 
@@ -71,4 +70,10 @@ std::uint32_t TopLevelIndex(MenuEngine const& engine, HTREEITEM item) {
   std::uint32_t index = 0;
   for (HTREEITEM before = engine.PreviousSibling(item); before; before = engine.PreviousSibling(before)) ++index;
   return index;
+}
+
+HTREEITEM TopLevelAt(MenuEngine const& engine, std::uint32_t index) {
+  HTREEITEM item = engine.FirstChild(nullptr);
+  for (; item && index > 0; --index) item = engine.NextSibling(item);
+  return item;
 }

@@ -44,3 +44,5 @@ HTREEITEM PlaceBefore(MenuEngine const& engine, MenuItem const* parent, std::siz
                       MenuItem const* skip = nullptr);
 // The number of top-level tree items before `item`.
 std::uint32_t TopLevelIndex(MenuEngine const& engine, HTREEITEM item);
+// The top-level tree item at `index`, or null.
+HTREEITEM TopLevelAt(MenuEngine const& engine, std::uint32_t index);

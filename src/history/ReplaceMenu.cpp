@@ -44,21 +44,24 @@ bool ReplaceMenu(MenuEngine& engine, int menu, std::uint8_t const* bytes, std::s
   HTREEITEM const old = engine.roots[menu];
   ChangeStep change(engine, ChangeAction::kRestore, old, file ? file->size() : 0);
   if (!change.Allowed()) return false;
-  // The new root takes the old one's place among the top-level items.
-  HTREEITEM after = TVI_LAST;
-  if (old) {
-    HTREEITEM const previous = engine.PreviousSibling(old);
-    after = previous ? previous : TVI_FIRST;
-    if (engine.Recorder()) engine.Recorder()->Removing(old);
-    engine.DeleteMenuTree(menu);
-    engine.roots[menu] = nullptr;
-  }
-  HTREEITEM const root = ReadMenuBytes(engine, bytes, size, after);
+  // The new root takes the old one's place among the top-level items; the old one goes once
+  // the new one is in.
+  HTREEITEM const previous = old ? engine.PreviousSibling(old) : nullptr;
+  HTREEITEM const after = old ? (previous ? previous : TVI_FIRST) : TVI_LAST;
+  HTREEITEM const root = LoadMenuBytes(engine, bytes, size, after);
+  if (!root) return false;
+  ChangeRecorder* const recorder = engine.Recorder();
   engine.roots[menu] = root;
-  if (root) {
-    if (engine.Recorder()) engine.Recorder()->Inserted(root);
-    SendMessageW(engine.TreeView(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+  if (recorder) recorder->Inserted(root);
+  if (old) {
+    engine.roots[menu] = old;
+    if (recorder) recorder->Removing(old);
+    engine.DeleteMenuTree(menu);
+    engine.roots[menu] = root;
   }
+  HWND const tree = engine.TreeView();
+  SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
   RefreshIcons(engine, menu);
   MenuChangedTo(engine, menu, nullptr, file);
   change.Concerns(root);

@@ -57,8 +57,8 @@ std::wstring_view AsWide(menufile::TextView const& text) {
 // Puts each record of a menu file into the tree, under the tree item of its parent.
 class MenuLoader : public menufile::MenuFileVisitor {
  public:
-  // Top-level records go after the top-level item `after` (TVI_LAST: after all of them).
-  explicit MenuLoader(MenuEngine& engine, HTREEITEM after = TVI_LAST) : engine_(engine), topAfter_(after) {}
+  // Top-level records go after `topLevelAfter` (TVI_FIRST, TVI_LAST or a top-level item).
+  MenuLoader(MenuEngine& engine, HTREEITEM topLevelAfter) : engine_(engine), topLevelAfter_(topLevelAfter) {}
 
   void Record(int parent, menufile::RecordView const& view) override {
     bool const topLevel = parent < 0;
@@ -70,7 +70,7 @@ class MenuLoader : public menufile::MenuFileVisitor {
     auto* item = new MenuItem(AsWide(view.caption), AsWide(view.target), AsWide(view.parameters),
                               static_cast<int>(view.kind));
     HTREEITEM inserted = InsertLoaded(engine_.TreeView(), topLevel ? nullptr : parentItem->treeItem,
-                                      topLevel ? topAfter_ : TVI_LAST, item, TreeIcon(topLevel, view.kind));
+                                      topLevel ? topLevelAfter_ : TVI_LAST, item, TreeIcon(topLevel, view.kind));
     if (!inserted) {
       delete item;
       records_.push_back(nullptr);
@@ -80,14 +80,14 @@ class MenuLoader : public menufile::MenuFileVisitor {
     item->icon = TreeIcon(topLevel, view.kind);
     item->AttachTo(parentItem, nullptr);
     records_.push_back(item);
-    if (topLevel) lastTopLevel = topAfter_ = inserted;
+    if (topLevel) lastTopLevel = topLevelAfter_ = inserted;
   }
 
   HTREEITEM lastTopLevel = nullptr;
 
  private:
   MenuEngine& engine_;
-  HTREEITEM topAfter_;
+  HTREEITEM topLevelAfter_;
   std::vector<MenuItem*> records_;
 };
 
@@ -124,6 +124,7 @@ HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu) {
   FileBytes bytes;
   bool missing = false;
   engine.unreadable[menu] = false;
+  engine.fileAsIs[menu] = nullptr;
   if (!ReadFileBytes(path, bytes, kLargestMenuFile + 1, &missing)) {
     if (!missing) {
       // The user's menu is there but cannot be read now: it stays as it is, and says so.
@@ -139,23 +140,24 @@ HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu) {
   if (cut) bytes.resize(kLargestMenuFile);
   engine.lastFileSize = bytes.size();
 
-  MenuLoader loader(engine);
-  bool const damaged = menufile::ScanMenuFile(bytes.data(), bytes.size(), loader);
+  bool damaged = false;
+  HTREEITEM const root = LoadMenuBytes(engine, bytes.data(), bytes.size(), TVI_LAST, &damaged);
   engine.keepDamagedCopy[menu] = cut || damaged;
-  engine.fileAsIs[menu] = nullptr;
   if (!cut && bytes.size() <= kKeptFileBytes) {
     // A file the program would not write the same from what it read (damaged, made by hand or
     // by another program) is kept, so that Undo can give it back as it was.
-    std::vector<std::uint8_t> const written = MenuFileBytes(engine, loader.lastTopLevel, bytes.size());
+    std::vector<std::uint8_t> const written = MenuFileBytes(engine, root, bytes.size());
     if (!std::equal(written.begin(), written.end(), bytes.begin(), bytes.end()))
       engine.fileAsIs[menu] = std::make_shared<std::vector<std::uint8_t> const>(bytes.begin(), bytes.end());
   }
-  return loader.lastTopLevel;
+  return root;
 }
 
-HTREEITEM ReadMenuBytes(MenuEngine& engine, std::uint8_t const* bytes, std::size_t size, HTREEITEM after) {
+HTREEITEM LoadMenuBytes(MenuEngine& engine, std::uint8_t const* bytes, std::size_t size, HTREEITEM after,
+                        bool* damaged) {
   MenuLoader loader(engine, after);
-  menufile::ScanMenuFile(bytes, size, loader);
+  bool const cutShort = menufile::ScanMenuFile(bytes, size, loader);
+  if (damaged) *damaged = cutShort;
   return loader.lastTopLevel;
 }
 

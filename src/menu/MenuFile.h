@@ -20,9 +20,12 @@ bool LoadMenus(MenuEngine& engine, int first);
 // Reads one menu file into the tree; a missing file becomes the default menu, written at once.
 // The menu's root tree item, or null.
 HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu);
-// Puts the menu that a file's bytes hold into the tree as far as they are sound, its top-level
-// items after the top-level item `after` (or TVI_FIRST, TVI_LAST); the last of them (the root).
-HTREEITEM ReadMenuBytes(MenuEngine& engine, std::uint8_t const* bytes, std::size_t size, HTREEITEM after);
+
+// Puts a menu file's records into the tree, its top-level items after `after` (TVI_FIRST,
+// TVI_LAST or a top-level item), as far as the bytes are sound; `damaged` (when given) tells
+// whether they were not. The last top-level item inserted, or null.
+HTREEITEM LoadMenuBytes(MenuEngine& engine, std::uint8_t const* bytes, std::size_t size, HTREEITEM after,
+                        bool* damaged = nullptr);
 
 // Writes one menu's file: from the tree, or the bytes the tree stands for (MenuEngine::fileAsIs).
 // True when the file was replaced.
