@@ -147,3 +147,74 @@ TEST_F(UndoKeys, APopupDeletedComesBackWithUndoAndGoesAgainWithRedo) {
   ASSERT_TRUE(FirstEntryWritesTo(L"555"));
   ASSERT_TRUE(EntriesAre(L"Undo Delete Tools", L"Redo (grayed)"));
 }
+
+namespace {
+
+// Menu 0 holds the popup "Big", whose records take more than Undo keeps (1 MB).
+class BigUndo : public PhoneTest {
+ protected:
+  void SetUp() override {
+    ResetMenuFiles();
+    ASSERT_TRUE(NoKeySettings());
+    menufile::MenuFileWriter right;
+    right.Record(Record(1, u"Popdeck"));
+    right.Record(Record(1, u"Big"));
+    for (int i = 0; i < 1500; ++i)
+      right.Record(Record(0, u"Item " + std::u16string(100, u'a' + i % 26), u"\\x.exe", std::u16string(300, u'p')));
+    right.EndList();
+    right.Record(Record(0, u"Small", u"\\small.exe"));
+    right.EndList();
+    right.EndList();
+    ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
+    original = right.Bytes();
+    ASSERT_TRUE(program.Start(L""));
+    ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && GetForegroundWindow() == editor; }));
+    ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == GetDlgItem(editor, 1007); }));
+  }
+  void TearDown() override {
+    EXPECT_TRUE(CloseProgramOf(FindEditor()));
+    ClearSettings();
+    ResetMenuFiles();
+  }
+
+  // Edit > Delete on the selection, Yes; then the question about Undo, answered `answer`.
+  ::testing::AssertionResult DeleteAnswering(char answer, std::wstring& question) {
+    if (auto chosen = ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_DELETE); !chosen) return chosen;
+    if (auto shown = WaitForDialog(L"Confirm"); !shown) return shown;
+    PressKey('Y');
+    if (!WaitUntil([] { return FindTitled(L"Confirm") == nullptr; })) return ::testing::AssertionFailure() << "Confirm stays";
+    if (auto shown = WaitForDialog(L"Warning"); !shown) return shown;
+    question = MessageText(FindTitled(L"Warning"));
+    PressKey(static_cast<WORD>(answer));
+    if (!WaitUntil([] { return FindTitled(L"Warning") == nullptr; })) return ::testing::AssertionFailure() << "Warning stays";
+    if (!WaitUntil([&] { return GetForegroundWindow() == editor; })) return ::testing::AssertionFailure() << PhoneState();
+    return ::testing::AssertionSuccess();
+  }
+
+  Program program;
+  HWND editor = nullptr;
+  std::vector<std::uint8_t> original;
+};
+
+}  // namespace
+
+TEST_F(BigUndo, ADeleteTooLargeToUndoIsAskedAboutBeforeItIsMade) {
+  HWND const tree = GetDlgItem(editor, 1007);
+  LRESULT const items = SendMessageW(tree, TVM_GETCOUNT, 0, 0);
+  HTREEITEM const big = TreeView_GetChild(tree, TreeView_GetRoot(tree));
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(WaitUntil([&] { return TreeView_GetSelection(tree) == big; }));
+
+  std::wstring question;
+  ASSERT_TRUE(DeleteAnswering('N', question));
+  EXPECT_NE(std::wstring::npos, question.find(L"KB")) << std::string(question.begin(), question.end());
+  ASSERT_TRUE(RoundTrip(editor));  // the Delete command has finished
+  EXPECT_EQ(items, SendMessageW(tree, TVM_GETCOUNT, 0, 0)) << "No deletes nothing";
+  EXPECT_EQ(original, ReadFileBytes(ProgramFolder() + L"default.menu"));
+
+  ASSERT_TRUE(DeleteAnswering('Y', question));
+  ASSERT_TRUE(WaitUntil([] { return MenuFileShape(L"default.menu") == L"Popdeck(Small)"; })) << "Yes deletes it";
+  std::vector<std::wstring> entries;
+  ASSERT_TRUE(ReadSoftKeyEntries(VK_F2, 2, entries));
+  EXPECT_EQ((std::vector<std::wstring>{L"Undo (grayed)", L"Redo (grayed)"}), entries) << "it cannot be undone";
+}
