@@ -158,7 +158,8 @@ BOOL OnIconStep(WPARAM what, LPARAM lParam) {
 
 BOOL OnInitMenuPopup(WPARAM menu, LPARAM lParam) {
   if (theApp->engine) UpdateEditMenu(*theApp->engine, reinterpret_cast<HMENU>(menu), LOWORD(lParam));
-  if (theApp->history && LOWORD(lParam) == IDM_EDIT_MENU) UpdateUndoEntries(*theApp->history, reinterpret_cast<HMENU>(menu));
+  if (theApp->history && LOWORD(lParam) == IDM_EDIT_MENU)
+    UpdateUndoEntries(*theApp->history, reinterpret_cast<HMENU>(menu));
   return TRUE;
 }
 

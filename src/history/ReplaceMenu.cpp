@@ -1,6 +1,5 @@
 #include "history/ReplaceMenu.h"
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -11,34 +10,11 @@
 #include "menu/MenuFile.h"
 #include "menu/MenuRecord.h"
 
-namespace {
-
-// The bytes the program writes for the menu a whole file holds.
-std::vector<std::uint8_t> AsWritten(menufile::MenuFileContents const& contents) {
-  menufile::MenuFileWriter writer;
-  std::vector<int> open;  // the popups whose child lists are still being written
-  for (std::size_t i = 0; i < contents.nodes.size(); ++i) {
-    menufile::MenuFileNode const& node = contents.nodes[i];
-    while (!open.empty() && open.back() != node.parent) {
-      writer.EndList();
-      open.pop_back();
-    }
-    writer.Record(node.record);
-    if (node.record.kind == menufile::kKindPopup) open.push_back(static_cast<int>(i));
-  }
-  for (; !open.empty(); open.pop_back()) writer.EndList();
-  writer.EndList();
-  return writer.Bytes();
-}
-
-}  // namespace
-
 bool ReplaceMenu(MenuEngine& engine, int menu, std::uint8_t const* bytes, std::size_t size) {
   if ((menu != kRightMenu && menu != kLeftMenu) || !bytes || !menufile::IsWholeMenuFile(bytes, size)) return false;
   // A file the program would write otherwise is kept, so that the menu's file is the one restored.
   KeptFile file;
-  std::vector<std::uint8_t> const written = AsWritten(menufile::ParseMenuFile(bytes, size));
-  if (!std::equal(written.begin(), written.end(), bytes, bytes + size))
+  if (!menufile::IsWrittenMenuFile(bytes, size))
     file = std::make_shared<std::vector<std::uint8_t> const>(bytes, bytes + size);
 
   HTREEITEM const old = engine.roots[menu];

@@ -12,7 +12,9 @@
 class MenuEngine;
 
 // What a change does, as the user asked for it.
-enum class ChangeAction : std::uint8_t { kInsert, kDelete, kDeleteAll, kPaste, kMoveUp, kMoveDown, kEdit, kImport, kRestore };
+enum class ChangeAction : std::uint8_t {
+  kInsert, kDelete, kDeleteAll, kPaste, kMoveUp, kMoveDown, kEdit, kImport, kRestore
+};
 
 class ChangeRecorder {
  public:
@@ -39,7 +41,7 @@ class ChangeRecorder {
 };
 
 // One change, from its construction to its end. Of nested changes only the outermost is told:
-// the inner ones are part of it.
+// the inner ones belong to it.
 class ChangeStep {
  public:
   ChangeStep(MenuEngine& engine, ChangeAction action, HTREEITEM item, std::size_t keptBytes = 0);

@@ -76,8 +76,8 @@ class MenuEngine {
   // (menu/MenuChanges.h); null: nobody.
   void SetRecorder(ChangeRecorder* recorder) { recorder_ = recorder; }
   ChangeRecorder* Recorder() const { return recorder_; }
-  // The changes begun and not yet ended (ChangeStep, an Undo): a change made inside another is
-  // part of it.
+  // The changes begun and not yet ended (ChangeStep, an Undo): a change made inside another
+  // belongs to it.
   int openChanges = 0;
 
   // Grows whenever tree items are deleted: a walk that kept item handles starts over.

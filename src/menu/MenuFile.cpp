@@ -1,6 +1,5 @@
 #include "menu/MenuFile.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +64,7 @@ class MenuLoader : public menufile::MenuFileVisitor {
     MenuItem* parentItem = topLevel ? nullptr : records_[parent];
     if (!topLevel && !parentItem) {  // its popup could not be inserted
       records_.push_back(nullptr);
+      writtenForm = false;
       return;
     }
     auto* item = new MenuItem(AsWide(view.caption), AsWide(view.target), AsWide(view.parameters),
@@ -74,6 +74,7 @@ class MenuLoader : public menufile::MenuFileVisitor {
     if (!inserted) {
       delete item;
       records_.push_back(nullptr);
+      writtenForm = false;
       return;
     }
     item->treeItem = inserted;
@@ -81,9 +82,14 @@ class MenuLoader : public menufile::MenuFileVisitor {
     item->AttachTo(parentItem, nullptr);
     records_.push_back(item);
     if (topLevel) lastTopLevel = topLevelAfter_ = inserted;
+    writtenForm = writtenForm && menufile::IsWrittenForm(view);
+    topLevels += topLevel ? 1 : 0;
   }
 
   HTREEITEM lastTopLevel = nullptr;
+  // Whether every record was read into the tree and is written back as it was read.
+  bool writtenForm = true;
+  int topLevels = 0;
 
  private:
   MenuEngine& engine_;
@@ -141,23 +147,23 @@ HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu) {
   engine.lastFileSize = bytes.size();
 
   bool damaged = false;
-  HTREEITEM const root = LoadMenuBytes(engine, bytes.data(), bytes.size(), TVI_LAST, &damaged);
+  bool asWritten = false;
+  HTREEITEM const root = LoadMenuBytes(engine, bytes.data(), bytes.size(), TVI_LAST, &damaged, &asWritten);
   engine.keepDamagedCopy[menu] = cut || damaged;
-  if (!cut && bytes.size() <= kKeptFileBytes) {
-    // A file the program would not write the same from what it read (damaged, made by hand or
-    // by another program) is kept, so that Undo can give it back as it was.
-    std::vector<std::uint8_t> const written = MenuFileBytes(engine, root, bytes.size());
-    if (!std::equal(written.begin(), written.end(), bytes.begin(), bytes.end()))
-      engine.fileAsIs[menu] = std::make_shared<std::vector<std::uint8_t> const>(bytes.begin(), bytes.end());
-  }
+  // A file the program would not write the same from what it read (damaged, made by hand or by
+  // another program) is kept, so that Undo can give it back as it was.
+  if (!cut && !asWritten && bytes.size() <= kKeptFileBytes)
+    engine.fileAsIs[menu] = std::make_shared<std::vector<std::uint8_t> const>(bytes.begin(), bytes.end());
   return root;
 }
 
 HTREEITEM LoadMenuBytes(MenuEngine& engine, std::uint8_t const* bytes, std::size_t size, HTREEITEM after,
-                        bool* damaged) {
+                        bool* damaged, bool* asWritten) {
   MenuLoader loader(engine, after);
-  bool const cutShort = menufile::ScanMenuFile(bytes, size, loader);
+  bool whole = false;
+  bool const cutShort = menufile::ScanMenuFile(bytes, size, loader, &whole);
   if (damaged) *damaged = cutShort;
+  if (asWritten) *asWritten = whole && loader.topLevels == 1 && loader.writtenForm;
   return loader.lastTopLevel;
 }
 

@@ -142,8 +142,10 @@ FileEnd Scan(std::uint8_t const* data, std::size_t size, MenuFileVisitor& visito
 
 }  // namespace
 
-bool ScanMenuFile(std::uint8_t const* data, std::size_t size, MenuFileVisitor& visitor) {
-  return Scan(data, size, visitor) == FileEnd::kDamaged;
+bool ScanMenuFile(std::uint8_t const* data, std::size_t size, MenuFileVisitor& visitor, bool* whole) {
+  FileEnd const end = Scan(data, size, visitor);
+  if (whole) *whole = end == FileEnd::kWhole;
+  return end == FileEnd::kDamaged;
 }
 
 bool IsWholeMenuFile(std::uint8_t const* data, std::size_t size) {
@@ -152,6 +154,29 @@ bool IsWholeMenuFile(std::uint8_t const* data, std::size_t size) {
     void Record(int parent, RecordView const&) override { topLevel += parent < 0 ? 1 : 0; }
   } counter;
   return Scan(data, size, counter) == FileEnd::kWhole && counter.topLevel == 1;
+}
+
+bool IsWrittenMenuFile(std::uint8_t const* data, std::size_t size) {
+  struct FormChecker : MenuFileVisitor {
+    int topLevel = 0;
+    bool written = true;
+    void Record(int parent, RecordView const& record) override {
+      topLevel += parent < 0 ? 1 : 0;
+      written = written && IsWrittenForm(record);
+    }
+  } checker;
+  bool whole = false;
+  ScanMenuFile(data, size, checker, &whole);
+  return whole && checker.topLevel == 1 && checker.written;
+}
+
+bool IsWrittenForm(RecordView const& record) {
+  std::size_t const units = record.caption.units + record.target.units + record.parameters.units;
+  if (record.size + 4 != 2 * (units + 7)) return false;
+  // A '%' goes into a record only before parameters.
+  if (record.parameters.bytes) return record.parameters.units > 0;
+  // Without parameters the target's NUL is followed by one more zero unit.
+  return record.body[record.size - 2] == 0 && record.body[record.size - 1] == 0;
 }
 
 MenuFileContents ParseMenuFile(std::uint8_t const* data, std::size_t size) {

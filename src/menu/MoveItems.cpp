@@ -86,7 +86,7 @@ HTREEITEM MoveSubtree(MenuEngine& engine, HTREEITEM item, HTREEITEM parent, HTRE
 
 namespace {
 
-// MoveSubtree's work: the children move with their parent, as part of its move.
+// MoveSubtree's work: the children move with their parent, in its one move.
 HTREEITEM MoveTree(MenuEngine& engine, HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
   HWND const tree = engine.TreeView();
   wchar_t text[MAX_PATH] = {};
