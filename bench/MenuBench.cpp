@@ -11,6 +11,10 @@
 //                   with the same replace (and flush) as the program's save
 //   icons floor:    the shell's icon of each distinct target, asked once from a worker, then
 //                   every shortcut's picture set in one message to this thread
+//
+// An Undo and a Redo of the edit are timed whole (tree, popup rebuild, write) beside the edit's
+// own figure and against the edit's floor; the memory Undo keeps for one step of each kind
+// follows.
 #include <windows.h>
 #include <commctrl.h>
 #include <stdio.h>
@@ -24,6 +28,7 @@
 
 #include "BenchSupport.h"
 #include "support/Program.h"
+#include "history/History.h"
 #include "menu/IconRefresh.h"
 #include "ui/IconList.h"
 #include "menu/MenuEditing.h"
@@ -203,6 +208,37 @@ void DrawPageBench(HWND owner, HWND tree) {
   ReleaseDC(nullptr, screen);
 }
 
+// What Undo keeps for one step of each kind: a move, the deletion of a shortcut and of a popup
+// with its entries, and Delete All. Each is undone afterwards.
+void UndoMemory(MenuEngine& engine, History& history, int items) {
+  HTREEITEM const shortcut = MiddleShortcut(engine, kRightMenu);
+  std::function<int(HTREEITEM)> count = [&](HTREEITEM item) {
+    int under = 0;
+    for (HTREEITEM child = engine.FirstChild(item); child; child = engine.NextSibling(child)) under += 1 + count(child);
+    return under;
+  };
+  int const entries = count(engine.Parent(shortcut));
+  auto cost = [&](std::function<void()> const& change) {
+    std::size_t const before = history.UndoBytes();
+    std::size_t const steps = history.UndoSteps();
+    change();
+    if (history.UndoSteps() != steps + 1) Fail("a change was not kept for Undo");
+    std::size_t const bytes = history.UndoBytes() - before;
+    history.Undo();
+    return bytes;
+  };
+  auto select = [&](HTREEITEM item) {
+    SendMessageW(engine.TreeView(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  };
+  std::size_t const move = cost([&] { select(shortcut); MoveDown(engine); });
+  std::size_t const one = cost([&] { select(MiddleShortcut(engine, kRightMenu)); DeleteSelected(engine); });
+  std::size_t const nine = cost([&] { select(engine.Parent(MiddleShortcut(engine, kRightMenu))); DeleteSelected(engine); });
+  std::size_t const all = cost([&] { DeleteMenu(engine, kRightMenu); });
+  printf("%-18s %6d items   bytes kept per step: move %zu, delete a shortcut %zu, delete a popup with %d below it %zu, "
+         "delete all %zu (Undo keeps up to %zu)\n",
+         "undo memory", items, move, one, entries, nine, all, history.Budget());
+}
+
 }  // namespace
 
 int main() {
@@ -260,6 +296,8 @@ int main() {
     // menu's popups, and the file's write.
     clearTree();
     LoadMenus(engine, kRightMenu);
+    // Every edit is kept for Undo, as in the program.
+    History history(engine);
     HTREEITEM const moved = MiddleShortcut(engine, kRightMenu);
     if (!moved) Fail("no shortcut to move");
     SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(moved));
@@ -326,8 +364,19 @@ int main() {
     Report("rebuild menu", items, rebuildAll, rebuildAllFloor);
     Report("edit: rebuild", items, rebuild, rebuildFloor);
     Report("edit: write", items, Median(writes), Median(writeFloors));
-    Report("edit, whole", items, edit, treeFloor + rebuildFloor + Median(writeFloors));
+    double const editFloor = treeFloor + rebuildFloor + Median(writeFloors);
+    Report("edit, whole", items, edit, editFloor);
     printf("%-18s %6d items %10.1f ms   a frame is 16.7 ms\n", "", items, edit / 1000.0);
+
+    // The same edit undone, and done again: each whole, against the edit's floor.
+    double const undo = MedianMicros(runs, move, [&] { history.Undo(); });
+    double const redo = MedianMicros(runs, [&] { history.Undo(); }, [&] { history.Redo(); });
+    history.Undo();
+    Report("undo the edit", items, undo, editFloor);
+    Report("redo the edit", items, redo, editFloor);
+    printf("%-18s %6d items %10.1f ms undo, %.1f ms redo, %.1f ms the edit itself; a frame is 16.7 ms\n", "", items,
+           undo / 1000.0, redo / 1000.0, edit / 1000.0);
+    UndoMemory(engine, history, items);
 
     // The icons as the program looks them up: from a worker, each step on this thread.
     std::vector<HTREEITEM> shortcuts;

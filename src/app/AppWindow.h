@@ -8,6 +8,7 @@
 
 #include "app/LaunchMode.h"
 #include "app/Workers.h"
+#include "history/History.h"
 #include "menu/IconRefresh.h"
 #include "menu/MenuEngine.h"
 #include "popup/HostWindow.h"
@@ -28,6 +29,8 @@ class AppWindow {
   HWND mainWindow = nullptr;
   HWND treeView = nullptr;
   std::unique_ptr<MenuEngine> engine;
+  // The Undo and Redo of the engine's changes; goes before the engine.
+  std::unique_ptr<History> history;
   std::unique_ptr<HostWindow> host;
   HotKeyHandler hotKeys;
   Skin skins[2];  // menu 0's, menu 1's

@@ -7,6 +7,8 @@
 #include "support/Program.h"
 #include "device/Device.h"
 #include "editor/EditorCommands.h"
+#include "history/History.h"
+#include "history/UndoEntries.h"
 #include "app/MenuKeys.h"
 #include "app/Workers.h"
 #include "popup/KeyCapture.h"
@@ -36,6 +38,7 @@ class MainEditorHost : public EditorHost {
  public:
   explicit MainEditorHost(AppWindow& app) : app_(app) {}
   MenuEngine& Engine() override { return *app_.engine; }
+  History& UndoHistory() override { return *app_.history; }
   HWND Window() override { return app_.mainWindow; }
   Skin& MenuSkin(int menu) override { return app_.skins[menu == kRightMenu ? 0 : 1]; }
   void Preview(int menu) override { ShowMenu(false, menu); }
@@ -104,6 +107,8 @@ BOOL OnInitDialog(HWND window, LPARAM lParam) {
   LoadSkin(theApp->skins[0], settings->SkinName);
   LoadSkin(theApp->skins[1], settings->SkinName2);
   LoadMenus(*theApp->engine, kRightMenu);
+  // Every change from here on can be undone.
+  theApp->history = std::make_unique<History>(*theApp->engine);
   // The menu about to be shown gets its icons first; the worker does the rest. Its walk starts
   // here, so that its first shell lookup runs while the window is still being set up.
   if (theApp->launchMode == kLaunchRightMenu) RefreshIcons(*theApp->engine, kRightMenu);
@@ -153,6 +158,8 @@ BOOL OnIconStep(WPARAM what, LPARAM lParam) {
 
 BOOL OnInitMenuPopup(WPARAM menu, LPARAM lParam) {
   if (theApp->engine) UpdateEditMenu(*theApp->engine, reinterpret_cast<HMENU>(menu), LOWORD(lParam));
+  if (theApp->history && LOWORD(lParam) == IDM_EDIT_MENU)
+    UpdateUndoEntries(*theApp->history, reinterpret_cast<HMENU>(menu));
   return TRUE;
 }
 
@@ -179,7 +186,7 @@ BOOL OnHotKey(WPARAM id, LPARAM keys) {
 }
 
 BOOL OnCommand(UINT command) {
-  if (!theApp->engine) return FALSE;
+  if (!theApp->engine || !theApp->history) return FALSE;
   MainEditorHost host(*theApp);
   return OnEditorCommand(host, command);
 }
@@ -271,6 +278,7 @@ void ExitProgram() {
   // then no longer answers it; what it holds itself lives in the AppWindow, which the entry
   // point does not free while a worker runs.
   theApp->workers.StopAll();
+  theApp->history.reset();
   theApp->engine.reset();
   if (TheSettings()) {
     ReleaseKeys();  // the shell gets its keys back

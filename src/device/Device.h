@@ -24,6 +24,10 @@ UINT const kMenuBarPressSoftKey = WM_APP + 0x3A1;
 // entry is highlighted, as a screen reader would ask: the entry's command (its position for a
 // submenu) plus one. The end-to-end tests read it to know where the keys have taken the menu.
 wchar_t const kMenuBarSelection[] = L"PhoneMenuSelection";
+// The same entry's text as it shows (a global atom of that name) and its state (its MF_ flags
+// plus one, MF_GRAYED among them).
+wchar_t const kMenuBarSelectionText[] = L"PhoneMenuSelectionText";
+wchar_t const kMenuBarSelectionState[] = L"PhoneMenuSelectionState";
 
 // The phone has no pointer, but the desktop has one, and a menu follows it: a pointer that
 // rests over the screen (or a move the desktop makes up when windows change under it) takes

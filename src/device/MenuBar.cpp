@@ -160,11 +160,23 @@ void MenuBar::OnOverrideKey(UINT vk, UINT flags) {
 
 void MenuBar::OnMenuSelect(WPARAM wParam, LPARAM lParam) {
   bool const closed = HIWORD(wParam) == 0xFFFF && lParam == 0;
-  if (closed || pressed_ < 0) {
-    RemovePropW(window_, kMenuBarSelection);
-    return;
-  }
+  ForgetSelection();
+  if (closed || pressed_ < 0) return;
+  UINT const flags = HIWORD(wParam);
   SetPropW(window_, kMenuBarSelection, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(LOWORD(wParam)) + 1));
+  SetPropW(window_, kMenuBarSelectionState, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(flags) + 1));
+  wchar_t text[256] = {};
+  GetMenuStringW(reinterpret_cast<HMENU>(lParam), LOWORD(wParam), text, 256,
+                 (flags & MF_POPUP) ? MF_BYPOSITION : MF_BYCOMMAND);
+  if (ATOM const atom = text[0] ? GlobalAddAtomW(text) : 0)
+    SetPropW(window_, kMenuBarSelectionText, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(atom)));
+}
+
+void MenuBar::ForgetSelection() {
+  RemovePropW(window_, kMenuBarSelection);
+  RemovePropW(window_, kMenuBarSelectionState);
+  if (HANDLE atom = RemovePropW(window_, kMenuBarSelectionText))
+    GlobalDeleteAtom(static_cast<ATOM>(reinterpret_cast<UINT_PTR>(atom)));
 }
 
 void MenuBar::Press(int index) {
@@ -188,7 +200,7 @@ void MenuBar::Press(int index) {
   pressed_ = -1;
   dropDown_ = nullptr;
   if (IsWindow(window_)) {
-    RemovePropW(window_, kMenuBarSelection);
+    ForgetSelection();
     InvalidateRect(window_, nullptr, FALSE);
   }
 }

@@ -39,6 +39,8 @@ class MenuBar {
   void OnPaint();
   void OnOverrideKey(UINT vk, UINT flags);
   void OnMenuSelect(WPARAM wParam, LPARAM lParam);
+  // The highlighted entry's properties go when the highlight moves or the drop-down closes.
+  void ForgetSelection();
   void Press(int button);
   void FollowDialog();
 

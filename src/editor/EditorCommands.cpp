@@ -6,6 +6,7 @@
 #include "batch/BatchManagerDialog.h"
 #include "editor/EarlierMenusDialog.h"
 #include "editor/ImportShortcuts.h"
+#include "history/History.h"
 #include "popup/KeyCapture.h"
 #include "popup/PopupBuilder.h"
 #include "popup/Skin.h"
@@ -141,6 +142,8 @@ BOOL OnEditorCommand(EditorHost& host, UINT command) {
     case IDM_PREVIEW: Preview(host); return TRUE;
     case IDM_ABOUT: ShowAbout(host); return TRUE;
     case IDM_EXIT: host.Exit(); return TRUE;
+    case IDM_UNDO: host.UndoHistory().Undo(); return TRUE;
+    case IDM_REDO: host.UndoHistory().Redo(); return TRUE;
     case IDM_INSERT_SHORTCUT: InsertShortcut(host.Engine()); return TRUE;
     case IDM_INSERT_POPUP: InsertPopup(host.Engine()); return TRUE;
     case IDM_INSERT_SEPARATOR: InsertSeparator(host.Engine()); return TRUE;

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+class History;
 class MenuEngine;
 struct Skin;
 
@@ -11,6 +12,8 @@ class EditorHost {
  public:
   virtual ~EditorHost() = default;
   virtual MenuEngine& Engine() = 0;
+  // The Undo and Redo of the engine's changes.
+  virtual History& UndoHistory() = 0;
   // The editor's window (the program's main window).
   virtual HWND Window() = 0;
   // The skin that draws menu `menu`'s popups.

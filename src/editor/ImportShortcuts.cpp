@@ -5,6 +5,7 @@
 #include <string>
 
 #include "device/Device.h"
+#include "menu/MenuChanges.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuItem.h"
@@ -34,6 +35,7 @@ HTREEITEM InsertFirst(MenuEngine& engine, HTREEITEM parent, MenuItem* item, int 
   item->icon = icon;
   MenuItem* parentItem = engine.ItemOf(parent);
   item->AttachTo(parentItem, parentItem ? parentItem->FirstChild() : nullptr);
+  if (engine.Recorder()) engine.Recorder()->Inserted(inserted);
   return inserted;
 }
 
@@ -81,13 +83,22 @@ void ImportShortcuts(MenuEngine& engine) {
   // A typed folder name comes back without its trailing backslash.
   size_t const length = wcslen(result);
   if (length && result[length - 1] != L'\\' && length + 1 < MAX_PATH) lstrcatW(result, L"\\");
-  HCURSOR const previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  SendMessageW(engine.TreeView(), WM_SETREDRAW, FALSE, 0);
+  ImportInto(engine, selection, result);
+}
+
+void ImportInto(MenuEngine& engine, HTREEITEM popup, wchar_t const* folder) {
   std::wstring skipped;
-  ImportFolder(engine, result, selection, skipped);
-  MenuChanged(engine, engine.MenuIndexOf(selection));
-  SendMessageW(engine.TreeView(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(selection));
-  SendMessageW(engine.TreeView(), WM_SETREDRAW, TRUE, 0);
-  SetCursor(previous);
+  {
+    ChangeStep change(engine, ChangeAction::kImport, popup);
+    if (!change.Allowed()) return;
+    HCURSOR const previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    SendMessageW(engine.TreeView(), WM_SETREDRAW, FALSE, 0);
+    ImportFolder(engine, folder, popup, skipped);
+    MenuChanged(engine, engine.MenuIndexOf(popup));
+    SendMessageW(engine.TreeView(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(popup));
+    SendMessageW(engine.TreeView(), WM_SETREDRAW, TRUE, 0);
+    SetCursor(previous);
+    change.Concerns(popup);
+  }
   if (!skipped.empty()) ShowFileWarning(engine.Owner(), IDS_PERCENT_SKIPPED, skipped.c_str());
 }

@@ -10,6 +10,9 @@
 class MenuEngine;
 
 void ImportShortcuts(MenuEngine& engine);
+// The import of the folder `folder` (ending with '\') into the popup or root `popup`, once it
+// is chosen: one change, saved once.
+void ImportInto(MenuEngine& engine, HTREEITEM popup, wchar_t const* folder);
 // Imports one folder (ending with '\') under `parent`; each entry goes in as the first child.
 // A file whose path holds '%' (which a menu file cannot keep in a target) is left out and its
 // path added to `skipped`, joined with ", ".

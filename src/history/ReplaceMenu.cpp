@@ -1,28 +1,45 @@
 #include "history/ReplaceMenu.h"
 
-#include <windows.h>
-#include <commctrl.h>
+#include <memory>
+#include <vector>
 
-#include "menu/EarlierCopies.h"
 #include "menu/IconRefresh.h"
+#include "menu/MenuChanges.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuFile.h"
+#include "menu/MenuRecord.h"
 
 bool ReplaceMenu(MenuEngine& engine, int menu, std::uint8_t const* bytes, std::size_t size) {
-  if ((menu != kRightMenu && menu != kLeftMenu) || !earlier::ReadCopy(bytes, size).whole) return false;
-  // The new root takes the old one's place among the top-level items.
+  if ((menu != kRightMenu && menu != kLeftMenu) || !bytes || !menufile::IsWholeMenuFile(bytes, size)) return false;
+  // A file the program would write otherwise is kept, so that the menu's file is the one restored.
+  KeptFile file;
+  if (!menufile::IsWrittenMenuFile(bytes, size))
+    file = std::make_shared<std::vector<std::uint8_t> const>(bytes, bytes + size);
+
   HTREEITEM const old = engine.roots[menu];
+  ChangeStep change(engine, ChangeAction::kRestore, old, file ? file->size() : 0);
+  if (!change.Allowed()) return false;
+  // The new root takes the old one's place among the top-level items; the old one goes once
+  // the new one is in.
   HTREEITEM const previous = old ? engine.PreviousSibling(old) : nullptr;
   HTREEITEM const after = old ? (previous ? previous : TVI_FIRST) : TVI_LAST;
   HTREEITEM const root = LoadMenuBytes(engine, bytes, size, after);
   if (!root) return false;
-  engine.DeleteMenuTree(menu);
+  ChangeRecorder* const recorder = engine.Recorder();
   engine.roots[menu] = root;
+  if (recorder) recorder->Inserted(root);
+  if (old) {
+    engine.roots[menu] = old;
+    if (recorder) recorder->Removing(old);
+    engine.DeleteMenuTree(menu);
+    engine.roots[menu] = root;
+  }
   HWND const tree = engine.TreeView();
   SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
   SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
   RefreshIcons(engine, menu);
-  MenuChanged(engine, menu);
+  MenuChangedTo(engine, menu, nullptr, file);
+  change.Concerns(root);
   return true;
 }

@@ -1,4 +1,4 @@
-// A whole menu put in place of another, as one change.
+// A whole menu put in place of one of the two, as one change the user can undo.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 #include "support/Program.h"
 #include "device/Device.h"
 #include "menu/BuiltinItems.h"
+#include "menu/MenuChanges.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuFile.h"
@@ -33,12 +34,49 @@ HTREEITEM InsertWithDialog(MenuEngine& engine, HTREEITEM anchor, int kind) {
 
 }  // namespace
 
-bool MenuChanged(MenuEngine& engine, int menu, HTREEITEM within) {
-  if (menu < 0 || menu > 1 || !engine.roots[menu]) return false;
+bool MenuChanged(MenuEngine& engine, int menu, HTREEITEM within) { return MenuChangedTo(engine, menu, within, nullptr); }
+
+bool MenuChangedTo(MenuEngine& engine, int menu, HTREEITEM within, KeptFile file) {
+  if (menu < 0 || menu > 1 || (!engine.roots[menu] && !file)) return false;
   // The listener first: building the popups settles which items are popups, and the file
   // says so.
   engine.AnnounceChange(menu, within);
+  engine.fileAsIs[menu] = std::move(file);
   return SaveChangedMenu(engine, menu);
+}
+
+HTREEITEM PutItem(MenuEngine& engine, MenuItem* item, HTREEITEM parent, HTREEITEM after) {
+  TVINSERTSTRUCTW insert = {};
+  insert.hParent = parent ? parent : TVI_ROOT;
+  insert.hInsertAfter = after;
+  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+  insert.item.pszText = const_cast<wchar_t*>(item->Caption().c_str());
+  insert.item.iImage = insert.item.iSelectedImage = item->icon;
+  insert.item.lParam = reinterpret_cast<LPARAM>(item);
+  auto inserted = reinterpret_cast<HTREEITEM>(
+      SendMessageW(engine.TreeView(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  if (!inserted) {
+    delete item;
+    return nullptr;
+  }
+  item->treeItem = inserted;
+  MenuItem* parentItem = parent == TVI_ROOT ? nullptr : engine.ItemOf(parent);
+  MenuItem* before = nullptr;
+  if (after == TVI_FIRST) before = parentItem ? parentItem->FirstChild() : nullptr;
+  else if (after != TVI_LAST) before = engine.ItemOf(after) ? engine.ItemOf(after)->NextSibling() : nullptr;
+  item->AttachTo(parentItem, before);
+  return inserted;
+}
+
+void SetItemTexts(MenuEngine& engine, HTREEITEM treeItem, wchar_t const* caption, wchar_t const* target,
+                  wchar_t const* parameters, int icon) {
+  MenuItem* item = engine.ItemOf(treeItem);
+  if (!item) return;
+  item->SetCaption(caption);
+  item->SetTarget(target);
+  item->SetParameters(parameters);
+  SetTreeItem(engine.TreeView(), treeItem, item->Caption().c_str(), icon);
+  item->icon = icon;
 }
 
 // Puts a new item in place, without the follow-up of an edit.
@@ -76,17 +114,22 @@ static HTREEITEM PlaceItem(MenuEngine& engine, HTREEITEM anchor, wchar_t const* 
   item->icon = icon;
   if (asChild) item->AttachTo(anchorItem, nullptr);
   else item->AttachTo(engine.ItemOf(insert.hParent), engine.ItemOf(anchor));
+  // A new root is told of by its caller, once it is that menu's root.
+  if (!topLevel && engine.Recorder()) engine.Recorder()->Inserted(inserted);
   return inserted;
 }
 
 HTREEITEM InsertItem(MenuEngine& engine, HTREEITEM anchor, wchar_t const* caption, wchar_t const* target,
                      wchar_t const* parameters, int kind, int icon) {
   if (!RoomToInsert(engine, anchor)) return nullptr;
+  ChangeStep change(engine, ChangeAction::kInsert, anchor == TVI_ROOT ? nullptr : anchor);
+  if (!change.Allowed()) return nullptr;
   HTREEITEM inserted = PlaceItem(engine, anchor, caption, target, parameters, kind, icon);
   if (inserted && anchor != TVI_ROOT) {
     SendMessageW(engine.TreeView(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(anchor));
     MenuChanged(engine, engine.MenuIndexOf(anchor), engine.Parent(inserted));
   }
+  change.Concerns(inserted);
   return inserted;
 }
 
@@ -148,16 +191,24 @@ void EditSelected(MenuEngine& engine) {
   ItemSettingsDialog dialog(item->Caption().c_str(), item->Target().c_str(), item->Parameters().c_str(), item->kind,
                             root);
   if (dialog.DoModal(engine.Owner()) != 1) return;
-  item->SetCaption(dialog.Caption());
-  item->SetTarget(dialog.Target());
-  item->SetParameters(dialog.Parameters());
+  ApplyItemSettings(engine, selection, dialog.Caption(), dialog.Target(), dialog.Parameters());
+}
+
+void ApplyItemSettings(MenuEngine& engine, HTREEITEM treeItem, wchar_t const* caption, wchar_t const* target,
+                       wchar_t const* parameters) {
+  MenuItem* item = engine.ItemOf(treeItem);
+  if (!item) return;
+  ChangeStep change(engine, ChangeAction::kEdit, treeItem);
+  if (!change.Allowed()) return;
   int icon;
-  if (root) icon = kIconRoot;
+  if (engine.IsRoot(treeItem)) icon = kIconRoot;
   else if (item->kind == kSeparator) icon = kIconSeparator;
   else if (item->kind == kPopup) icon = kIconFolder;
-  else icon = engine.Icons().IconFor(item->Target().c_str());
-  SetTreeItem(engine.TreeView(), selection, item->Caption().c_str(), icon);
-  item->icon = icon;
+  else icon = engine.Icons().IconFor(target ? target : L"");
+  if (engine.Recorder()) engine.Recorder()->Editing(treeItem);
+  SetItemTexts(engine, treeItem, caption, target, parameters, icon);
+  if (engine.Recorder()) engine.Recorder()->Edited(treeItem);
   // The item's entry lies in its parent's popup.
-  MenuChanged(engine, engine.MenuIndexOf(selection), engine.Parent(selection));
+  MenuChanged(engine, engine.MenuIndexOf(treeItem), engine.Parent(treeItem));
+  change.Concerns(treeItem);
 }

@@ -5,7 +5,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
-class MenuEngine;
+#include "menu/MenuEngine.h"
+
+class MenuItem;
 
 // The tree's text for a separator.
 wchar_t const kSeparatorText[] = L"[--]";
@@ -15,6 +17,18 @@ wchar_t const kSeparatorText[] = L"[--]";
 // be read or written: see SaveChangedMenu). `within`: the popup item whose children alone
 // changed, when the caller knows it (see MenuEngine::AnnounceChange).
 bool MenuChanged(MenuEngine& engine, int menu, HTREEITEM within = nullptr);
+// The same for a menu whose file is to hold `file` as it is (null: what the program writes from
+// the tree), when the tree stands for those bytes: a file read or restored as it came, given
+// back by Undo. Also for a menu left without a root, whose file then holds `file` alone.
+bool MenuChangedTo(MenuEngine& engine, int menu, HTREEITEM within, KeptFile file);
+
+// Puts an item record into the tree under `parent` (TVI_ROOT or null: the top level) after
+// `after` (TVI_FIRST, TVI_LAST or a child of `parent`), showing its caption and its icon; its
+// tree item owns it from then on. Null, with the record deleted, when the tree refuses it.
+HTREEITEM PutItem(MenuEngine& engine, MenuItem* item, HTREEITEM parent, HTREEITEM after);
+// Gives an item new texts and a new picture, in its record and in the tree.
+void SetItemTexts(MenuEngine& engine, HTREEITEM treeItem, wchar_t const* caption, wchar_t const* target,
+                  wchar_t const* parameters, int icon);
 
 // Inserts a new item relative to `anchor`: as its last child when it is a root, a popup or
 // the top level (TVI_ROOT), otherwise directly before it. Icon -1 picks the kind's icon.
@@ -28,6 +42,10 @@ void InsertBuiltin(MenuEngine& engine, int number);
 // for menu 0 "Contacts" when the Start Menu holds it).
 HTREEITEM CreateRoot(MenuEngine& engine, int menu, bool withDefaults);
 void EditSelected(MenuEngine& engine);
+// What EditSelected does once the dialog is closed with OK: the item takes the texts (its kind
+// stays) and the picture that goes with them.
+void ApplyItemSettings(MenuEngine& engine, HTREEITEM item, wchar_t const* caption, wchar_t const* target,
+                       wchar_t const* parameters);
 
 void DeleteSelected(MenuEngine& engine);
 // Clears a whole menu down to a new empty root.

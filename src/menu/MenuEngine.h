@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,7 +13,11 @@
 #include "menu/DrawnItems.h"
 #include "ui/IconList.h"
 
+class ChangeRecorder;
 class MenuItem;
+
+// A menu file's bytes kept as they are, shared by whoever needs them.
+using KeptFile = std::shared_ptr<std::vector<std::uint8_t> const>;
 
 int const kRightMenu = 0;
 int const kLeftMenu = 1;
@@ -60,8 +65,20 @@ class MenuEngine {
   void SetChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
   // Tells the listener that menu `menu` has changed.
   void AnnounceChange(int menu, HTREEITEM within = nullptr) {
+    if (openChanges == 0) ++untold_;
     if (listener_) listener_(*this, menu, within);
   }
+  // How many changes were announced outside any open change (a menu read again): whoever keeps
+  // the changes sees that the tree is no longer the one it was told of.
+  unsigned UntoldChanges() const { return untold_; }
+
+  // Whoever keeps the changes (the program's Undo), told of each change as it is made
+  // (menu/MenuChanges.h); null: nobody.
+  void SetRecorder(ChangeRecorder* recorder) { recorder_ = recorder; }
+  ChangeRecorder* Recorder() const { return recorder_; }
+  // The changes begun and not yet ended (ChangeStep, an Undo): a change made inside another
+  // belongs to it.
+  int openChanges = 0;
 
   // Grows whenever tree items are deleted: a walk that kept item handles starts over.
   unsigned Generation() const { return generation_; }
@@ -84,6 +101,10 @@ class MenuEngine {
   bool earlierKept[2] = {false, false};
   // The size of the last menu file read or written, to size the next save's buffer.
   std::size_t lastFileSize = 0;
+  // The bytes a menu's file holds for the tree as it is now, where the program would write the
+  // tree otherwise (a file read as it came, or given back as it was by Undo): a save writes
+  // them. Null when the program writes the file from the tree.
+  KeptFile fileAsIs[2];
 
  private:
   HTREEITEM Next(HTREEITEM item, UINT relation) const;
@@ -91,6 +112,8 @@ class MenuEngine {
   HWND treeView_;
   HWND owner_;
   unsigned generation_ = 0;
+  unsigned untold_ = 0;
+  ChangeRecorder* recorder_ = nullptr;
   std::vector<MenuItem*> entryItems_[2];
   DrawnItems drawnItems_[2];
   std::unique_ptr<IconList> icons_;

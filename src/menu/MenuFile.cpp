@@ -1,5 +1,6 @@
 #include "menu/MenuFile.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,7 @@ class MenuLoader : public menufile::MenuFileVisitor {
     MenuItem* parentItem = topLevel ? nullptr : records_[parent];
     if (!topLevel && !parentItem) {  // its popup could not be inserted
       records_.push_back(nullptr);
+      writtenForm = false;
       return;
     }
     auto* item = new MenuItem(AsWide(view.caption), AsWide(view.target), AsWide(view.parameters),
@@ -73,6 +75,7 @@ class MenuLoader : public menufile::MenuFileVisitor {
     if (!inserted) {
       delete item;
       records_.push_back(nullptr);
+      writtenForm = false;
       return;
     }
     item->treeItem = inserted;
@@ -80,9 +83,14 @@ class MenuLoader : public menufile::MenuFileVisitor {
     item->AttachTo(parentItem, nullptr);
     records_.push_back(item);
     if (topLevel) lastTopLevel = topLevelAfter_ = inserted;
+    writtenForm = writtenForm && menufile::IsWrittenForm(view);
+    topLevels += topLevel ? 1 : 0;
   }
 
   HTREEITEM lastTopLevel = nullptr;
+  // Whether every record was read into the tree and is written back as it was read.
+  bool writtenForm = true;
+  int topLevels = 0;
 
  private:
   MenuEngine& engine_;
@@ -123,6 +131,7 @@ HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu) {
   FileBytes bytes;
   bool missing = false;
   engine.unreadable[menu] = false;
+  engine.fileAsIs[menu] = nullptr;
   if (!ReadFileBytes(path, bytes, kLargestMenuFile + 1, &missing)) {
     if (!missing) {
       // The user's menu is there but cannot be read now: it stays as it is, and says so.
@@ -139,16 +148,23 @@ HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu) {
   engine.lastFileSize = bytes.size();
 
   bool damaged = false;
-  HTREEITEM const root = LoadMenuBytes(engine, bytes.data(), bytes.size(), TVI_LAST, &damaged);
+  bool asWritten = false;
+  HTREEITEM const root = LoadMenuBytes(engine, bytes.data(), bytes.size(), TVI_LAST, &damaged, &asWritten);
   engine.keepDamagedCopy[menu] = cut || damaged;
+  // A file the program would not write the same from what it read (damaged, made by hand or by
+  // another program) is kept, so that Undo can give it back as it was.
+  if (!cut && !asWritten && bytes.size() <= kKeptFileBytes)
+    engine.fileAsIs[menu] = std::make_shared<std::vector<std::uint8_t> const>(bytes.begin(), bytes.end());
   return root;
 }
 
 HTREEITEM LoadMenuBytes(MenuEngine& engine, std::uint8_t const* bytes, std::size_t size, HTREEITEM after,
-                        bool* damaged) {
+                        bool* damaged, bool* asWritten) {
   MenuLoader loader(engine, after);
-  bool const cutShort = menufile::ScanMenuFile(bytes, size, loader);
+  bool whole = false;
+  bool const cutShort = menufile::ScanMenuFile(bytes, size, loader, &whole);
   if (damaged) *damaged = cutShort;
+  if (asWritten) *asWritten = whole && loader.topLevels == 1 && loader.writtenForm;
   return loader.lastTopLevel;
 }
 
@@ -166,7 +182,12 @@ bool SaveMenu(MenuEngine& engine, int menu) {
     if (!CopyFileW(path, copy.c_str(), FALSE)) return false;
     engine.keepDamagedCopy[menu] = false;
   }
-  if (!SaveMenuFile(engine, path, engine.roots[menu])) return false;
+  if (KeptFile const file = engine.fileAsIs[menu]) {
+    engine.lastFileSize = file->size();
+    if (!ReplaceFileWith(path, *file)) return false;
+  } else if (!SaveMenuFile(engine, path, engine.roots[menu])) {
+    return false;
+  }
   WrittenThisSession(engine, menu);
   return true;
 }
@@ -189,11 +210,16 @@ bool SaveChangedMenu(MenuEngine& engine, int menu) {
 
 bool SaveMenuFile(MenuEngine& engine, wchar_t const* path, HTREEITEM root) {
   if (!path || !path[0]) return false;
-  menufile::MenuFileWriter writer;
   // Growing a large buffer step by step costs more than the writing; the last size is a guide.
-  writer.Reserve(engine.lastFileSize + 4096);
+  std::vector<std::uint8_t> const bytes = MenuFileBytes(engine, root, engine.lastFileSize + 4096);
+  engine.lastFileSize = bytes.size();
+  return ReplaceFileWith(path, bytes);
+}
+
+std::vector<std::uint8_t> MenuFileBytes(MenuEngine const& engine, HTREEITEM root, std::size_t expected) {
+  menufile::MenuFileWriter writer;
+  writer.Reserve(expected);
   if (MenuItem const* item = engine.ItemOf(root)) WriteItem(writer, item);
   writer.EndList();
-  engine.lastFileSize = writer.Bytes().size();
-  return ReplaceFileWith(path, writer.Bytes());
+  return writer.Bytes();
 }

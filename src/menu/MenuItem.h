@@ -63,6 +63,7 @@ class MenuItem {
   MenuItem* Parent() const { return parent_; }
   MenuItem* FirstChild() const { return firstChild_; }
   MenuItem* NextSibling() const { return next_; }
+  MenuItem* PreviousSibling() const { return previous_; }
   HTREEITEM treeItem = nullptr;  // the tree item that carries this record
   int icon = 0;                  // its picture in the tree (and in owner-drawn popups)
 

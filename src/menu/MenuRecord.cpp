@@ -104,28 +104,32 @@ bool ParseRecord(std::uint8_t const* body, std::size_t size, MenuRecord& record)
   return true;
 }
 
-bool ScanMenuFile(std::uint8_t const* data, std::size_t size, MenuFileVisitor& visitor) {
+namespace {
+
+enum class FileEnd { kWhole, kOpenLists, kDamaged };
+
+FileEnd Scan(std::uint8_t const* data, std::size_t size, MenuFileVisitor& visitor) {
   std::vector<int> openPopups;  // the parents whose child lists are being read
   int parent = -1;
   int count = 0;
   std::size_t position = 0;
   for (;;) {
     // A clean end at a list boundary loses nothing; a few stray bytes do.
-    if (size - position < 4) return position != size;
+    if (size - position < 4) return position != size ? FileEnd::kDamaged : FileEnd::kOpenLists;
     std::uint32_t const length = Get32(data + position);
     position += 4;
     if (length == 0) {
-      if (openPopups.empty()) return position != size;
+      if (openPopups.empty()) return position != size ? FileEnd::kDamaged : FileEnd::kWhole;
       parent = openPopups.back();
       openPopups.pop_back();
       continue;
     }
     if (length < kSmallestRecord || length > kLongRecordCapacity || length % 2 != 0 ||
         length - 4 > size - position)
-      return true;
+      return FileEnd::kDamaged;
     RecordView record;
-    if (!ParseRecordView(data + position, length - 4, record)) return true;
-    if (openPopups.size() > kDeepestNesting) return true;
+    if (!ParseRecordView(data + position, length - 4, record)) return FileEnd::kDamaged;
+    if (openPopups.size() > kDeepestNesting) return FileEnd::kDamaged;
     position += length - 4;
     visitor.Record(parent, record);
     int const index = count++;
@@ -134,6 +138,45 @@ bool ScanMenuFile(std::uint8_t const* data, std::size_t size, MenuFileVisitor& v
       parent = index;
     }
   }
+}
+
+}  // namespace
+
+bool ScanMenuFile(std::uint8_t const* data, std::size_t size, MenuFileVisitor& visitor, bool* whole) {
+  FileEnd const end = Scan(data, size, visitor);
+  if (whole) *whole = end == FileEnd::kWhole;
+  return end == FileEnd::kDamaged;
+}
+
+bool IsWholeMenuFile(std::uint8_t const* data, std::size_t size) {
+  struct TopLevelCounter : MenuFileVisitor {
+    int topLevel = 0;
+    void Record(int parent, RecordView const&) override { topLevel += parent < 0 ? 1 : 0; }
+  } counter;
+  return Scan(data, size, counter) == FileEnd::kWhole && counter.topLevel == 1;
+}
+
+bool IsWrittenMenuFile(std::uint8_t const* data, std::size_t size) {
+  struct FormChecker : MenuFileVisitor {
+    int topLevel = 0;
+    bool written = true;
+    void Record(int parent, RecordView const& record) override {
+      topLevel += parent < 0 ? 1 : 0;
+      written = written && IsWrittenForm(record);
+    }
+  } checker;
+  bool whole = false;
+  ScanMenuFile(data, size, checker, &whole);
+  return whole && checker.topLevel == 1 && checker.written;
+}
+
+bool IsWrittenForm(RecordView const& record) {
+  std::size_t const units = record.caption.units + record.target.units + record.parameters.units;
+  if (record.size + 4 != 2 * (units + 7)) return false;
+  // A '%' goes into a record only before parameters.
+  if (record.parameters.bytes) return record.parameters.units > 0;
+  // Without parameters the target's NUL is followed by one more zero unit.
+  return record.body[record.size - 2] == 0 && record.body[record.size - 1] == 0;
 }
 
 MenuFileContents ParseMenuFile(std::uint8_t const* data, std::size_t size) {

@@ -77,8 +77,18 @@ class MenuFileVisitor {
 };
 
 // Reads a whole menu file as far as it is sound, never past `size`. True when it was damaged
-// (see MenuFileContents::damaged).
-bool ScanMenuFile(std::uint8_t const* data, std::size_t size, MenuFileVisitor& visitor);
+// (see MenuFileContents::damaged). `whole` (when given) tells whether the file ended with the
+// end of its top-level list and nothing after it.
+bool ScanMenuFile(std::uint8_t const* data, std::size_t size, MenuFileVisitor& visitor, bool* whole = nullptr);
+
+// Whether EncodeRecord writes a record's fields back as the very bytes they were read from.
+bool IsWrittenForm(RecordView const& record);
+// Whether a file is whole and the program writes the menu it holds back as these very bytes.
+bool IsWrittenMenuFile(std::uint8_t const* data, std::size_t size);
+
+// True for a whole sound menu file: one root record with everything under it, every list
+// ended, and nothing after the file's last 0.
+bool IsWholeMenuFile(std::uint8_t const* data, std::size_t size);
 
 struct MenuFileNode {
   int parent;  // index of the parent node, -1 at the top level

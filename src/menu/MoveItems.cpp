@@ -1,9 +1,12 @@
 // Cutting, pasting, moving, expanding and deleting items.
+#include "menu/MenuChanges.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuItem.h"
 
 namespace {
+
+HTREEITEM MoveTree(MenuEngine& engine, HTREEITEM item, HTREEITEM parent, HTREEITEM after);
 
 void SetCutMark(HWND tree, HTREEITEM item, bool cut) {
   TVITEMW change = {};
@@ -56,6 +59,8 @@ void PasteOnSelected(MenuEngine& engine) {
   HTREEITEM selection = engine.Selection();
   if (!CanPasteOn(engine, selection)) return;
   if (!RoomToInsert(engine, selection, LevelsBelow(engine, engine.pendingCut))) return;
+  ChangeStep change(engine, ChangeAction::kPaste, engine.pendingCut);
+  if (!change.Allowed()) return;
   int const targetMenu = engine.MenuIndexOf(selection);
   int const sourceMenu = engine.MenuIndexOf(engine.pendingCut);
   MenuItem const* target = engine.ItemOf(selection);
@@ -68,9 +73,21 @@ void PasteOnSelected(MenuEngine& engine) {
   engine.pendingCut = nullptr;
   MenuChanged(engine, targetMenu);
   if (sourceMenu != targetMenu) MenuChanged(engine, sourceMenu);
+  change.Concerns(moved);
 }
 
 HTREEITEM MoveSubtree(MenuEngine& engine, HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
+  ChangeRecorder* const recorder = engine.Recorder();
+  if (recorder) recorder->Moving(item);
+  HTREEITEM const moved = MoveTree(engine, item, parent, after);
+  if (recorder) recorder->Moved(moved);
+  return moved;
+}
+
+namespace {
+
+// MoveSubtree's work: the children move with their parent, in its one move.
+HTREEITEM MoveTree(MenuEngine& engine, HTREEITEM item, HTREEITEM parent, HTREEITEM after) {
   HWND const tree = engine.TreeView();
   wchar_t text[MAX_PATH] = {};
   TVITEMW old = {};
@@ -104,7 +121,7 @@ HTREEITEM MoveSubtree(MenuEngine& engine, HTREEITEM item, HTREEITEM parent, HTRE
   HTREEITEM child = engine.FirstChild(item);
   while (child) {
     HTREEITEM next = engine.NextSibling(child);
-    MoveSubtree(engine, child, created, TVI_LAST);
+    MoveTree(engine, child, created, TVI_LAST);
     child = next;
   }
   // The record now belongs to the new tree item; the old one goes without it.
@@ -123,16 +140,28 @@ HTREEITEM MoveSubtree(MenuEngine& engine, HTREEITEM item, HTREEITEM parent, HTRE
   return created;
 }
 
+}  // namespace
+
 void MoveUp(MenuEngine& engine) {
   HTREEITEM selection = engine.Selection();
   if (!selection || engine.IsRoot(selection)) return;
-  if (HTREEITEM previous = engine.PreviousSibling(selection)) SwapAdjacent(engine, previous, selection, selection);
+  HTREEITEM previous = engine.PreviousSibling(selection);
+  if (!previous) return;
+  ChangeStep change(engine, ChangeAction::kMoveUp, selection);
+  if (!change.Allowed()) return;
+  SwapAdjacent(engine, previous, selection, selection);
+  change.Concerns(engine.Selection());
 }
 
 void MoveDown(MenuEngine& engine) {
   HTREEITEM selection = engine.Selection();
   if (!selection || engine.IsRoot(selection)) return;
-  if (HTREEITEM next = engine.NextSibling(selection)) SwapAdjacent(engine, selection, next, selection);
+  HTREEITEM next = engine.NextSibling(selection);
+  if (!next) return;
+  ChangeStep change(engine, ChangeAction::kMoveDown, selection);
+  if (!change.Allowed()) return;
+  SwapAdjacent(engine, selection, next, selection);
+  change.Concerns(engine.Selection());
 }
 
 void ExpandOrCollapse(MenuEngine& engine, bool expand) {
@@ -146,17 +175,27 @@ void ExpandOrCollapse(MenuEngine& engine, bool expand) {
 void DeleteSelected(MenuEngine& engine) {
   HTREEITEM selection = engine.Selection();
   if (!selection || engine.IsRoot(selection)) return;
+  ChangeStep change(engine, ChangeAction::kDelete, selection);
+  if (!change.Allowed()) return;
   int const menu = engine.MenuIndexOf(selection);
   HTREEITEM const parent = engine.Parent(selection);
+  if (engine.Recorder()) engine.Recorder()->Removing(selection);
   engine.DeleteTreeItem(selection);
   MenuChanged(engine, menu, parent);
+  change.Concerns(engine.Selection());
 }
 
 void DeleteMenu(MenuEngine& engine, int menu) {
   if (menu != 0 && menu != 1) return;
+  ChangeStep change(engine, ChangeAction::kDeleteAll, engine.roots[menu]);
+  if (!change.Allowed()) return;
+  if (engine.roots[menu] && engine.Recorder()) engine.Recorder()->Removing(engine.roots[menu]);
   engine.DeleteMenuTree(menu);
   engine.roots[menu] = CreateRoot(engine, menu, false);
-  if (engine.roots[menu])
+  if (engine.roots[menu]) {
+    if (engine.Recorder()) engine.Recorder()->Inserted(engine.roots[menu]);
     SendMessageW(engine.TreeView(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(engine.roots[menu]));
+  }
   MenuChanged(engine, menu);
+  change.Concerns(engine.roots[menu]);
 }

@@ -221,3 +221,56 @@ TEST(MenuFile, RecordsNestedDeeperThanTheLimitAreDamage) {
     EXPECT_EQ(static_cast<int>(kDeepestNesting) - 1, read.nodes.back().parent);
   }
 }
+
+namespace {
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes bytes;
+  for (Bytes const& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
+  return bytes;
+}
+
+// A record's bytes with their length field set to their size.
+Bytes WithLength(Bytes record) {
+  for (int i = 0; i < 4; ++i) record[i] = static_cast<std::uint8_t>(record.size() >> (8 * i));
+  return record;
+}
+
+}  // namespace
+
+TEST(MenuFile, OnlyWhatTheWriterWritesCountsAsWrittenForm) {
+  Bytes const sample = SampleMenu();
+  Bytes end;
+  Append32(end, 0);
+  Bytes const root = Encode(Item(1, u"Popdeck"));
+  // A shortcut with one more unit after its target: a record another program might write.
+  Bytes padded = Encode(Item(0, u"Mail", u"\\mail.exe"));
+  padded.insert(padded.end(), {0x41, 0x00});
+  // A target ended by '%' with nothing after it.
+  Bytes percent = Encode(Item(0, u"Half", u"\\half.exe%"));
+  // A shortcut whose last unit is not the zero the writer puts there.
+  Bytes nonzero = Encode(Item(0, u"Mail", u"\\mail.exe"));
+  nonzero[nonzero.size() - 2] = 0x41;
+  Bytes const padded1 = WithLength(padded);
+  struct Case {
+    char const* what;
+    Bytes file;
+    bool whole;
+    bool written;
+  } const cases[] = {
+      {"the writer's own file", sample, true, true},
+      {"one more byte after the end", Concat({sample, {0x00}}), false, false},
+      {"lists never ended", Bytes(sample.begin(), sample.end() - 8), false, false},
+      {"two top-level records", Concat({root, end, root, end, end}), false, false},
+      {"a padded record", Concat({root, padded1, end, end}), true, false},
+      {"a target ended by '%'", Concat({root, percent, end, end}), true, false},
+      {"a non-zero last unit", Concat({root, nonzero, end, end}), true, false},
+      {"the same records as the writer writes them",
+       Concat({root, Encode(Item(0, u"Mail", u"\\mail.exe")), Encode(Item(0, u"Half", u"\\half.exe")), end, end}), true,
+       true},
+  };
+  for (Case const& c : cases) {
+    EXPECT_EQ(c.whole, IsWholeMenuFile(c.file.data(), c.file.size())) << c.what;
+    EXPECT_EQ(c.written, IsWrittenMenuFile(c.file.data(), c.file.size())) << c.what;
+  }
+}

@@ -1,5 +1,6 @@
-// The program killed at random moments while it rewrites a large menu file: the file is always
-// one of the menus that was saved, whole, and the next start shows all of it. Killing the
+// The program killed at random moments while it rewrites a large menu file (after a move, or
+// after an Undo or Redo of one): the file is always one of the menus that was saved, whole, and
+// the next start shows all of it. Killing the
 // process stops the program at any point of the save, but what it wrote is kept by the system
 // as if the disk had it: this shows that no moment of a save leaves a half-written file in the
 // menu's place, not what a battery running out does to writes the disk had not yet been given
@@ -24,6 +25,7 @@ namespace {
 
 int const kItems = 2000;
 int const kKills = 50;
+int const kUndoKills = 20;
 
 std::u16string ItemCaption(int number) {
   char16_t text[16] = {};
@@ -146,6 +148,60 @@ TEST_F(CrashedSave, AMenuRewrittenAgainAndAgainAndKilledIsAlwaysASavedMenuWhole)
   Program last;
   ASSERT_NE(nullptr, StartAndShowAll(last, items));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((file + L".bak").c_str())) << "no start found the file damaged";
+}
+
+TEST_F(CrashedSave, AnUndoKilledWhileItSavesLeavesTheMenuBeforeOrAfterItWhole) {
+  std::wstring const file = ProgramFolder() + L"default.menu";
+  LRESULT items = 0;
+  {
+    Program first;
+    ASSERT_TRUE(first.Start(L""));
+    ASSERT_TRUE(WaitUntil([] { return !MenuFileRecords(L"left.menu").empty(); }));
+    items = static_cast<LRESULT>(kItems + 1 + MenuFileRecords(L"left.menu").size());
+  }
+
+  std::random_device seeds;
+  unsigned const seed = seeds();
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<DWORD> moment(0, 60);
+  SCOPED_TRACE("random seed " + std::to_string(seed));
+
+  for (int kill = 0; kill < kUndoKills; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill + 1));
+    Program program;
+    HWND tree = StartAndShowAll(program, items);
+    ASSERT_NE(nullptr, tree) << "the start after a kill shows every item";
+    HWND editor = GetParent(tree);
+    std::vector<std::uint8_t> const before = ReadFileBytes(file);
+    std::vector<std::u16string> captions;
+    ASSERT_TRUE(ReadCaptions(before, captions));
+
+    // The first item goes down a row, then that move is undone and done again and again.
+    LPARAM const root = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    LPARAM const first = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, root);
+    ASSERT_NE(0, first);
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, first);
+    PostMessageW(editor, WM_COMMAND, IDM_DOWN, 0);
+    std::vector<std::uint8_t> moved;
+    ASSERT_TRUE(WaitUntil([&] {
+      moved = ReadFileBytes(file);
+      return !moved.empty() && moved != before;
+    })) << "the move is saved";
+    ASSERT_TRUE(IsAWholeMenu(captions, moved));
+    for (int i = 0; i < 100; ++i) {
+      PostMessageW(editor, WM_COMMAND, IDM_UNDO, 0);
+      PostMessageW(editor, WM_COMMAND, IDM_REDO, 0);
+    }
+    // Killed a random moment after the first Undo has saved.
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(file) == before; })) << "the Undo is saved";
+    Sleep(moment(random));
+    program.Stop();
+    ASSERT_FALSE(program.Running());
+
+    std::vector<std::uint8_t> const after = ReadFileBytes(file);
+    ASSERT_TRUE(after == before || after == moved)
+        << "the menu before the move or after it, byte for byte (" << after.size() << " bytes)";
+  }
 }
 
 namespace {

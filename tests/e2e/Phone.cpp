@@ -4,11 +4,13 @@
 #include <tlhelp32.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "device/Device.h"
 #include "device/HotKeys.h"
 #include "menu/MenuRecord.h"
 #include "resources/resource.h"
@@ -355,6 +357,44 @@ std::optional<UINT_PTR> Highlighted(HWND bar) {
                                        << "\"";
 }
 
+namespace {
+
+// The highlighted entry as the bar reports it: its text and state, once both are there.
+std::optional<std::wstring> HighlightedEntry(HWND bar) {
+  auto const atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropW(bar, device::kMenuBarSelectionText)));
+  auto const state = reinterpret_cast<UINT_PTR>(GetPropW(bar, device::kMenuBarSelectionState));
+  wchar_t text[256] = {};
+  if (!atom || !state || !GlobalGetAtomNameW(atom, text, 256)) return std::nullopt;
+  return std::wstring(text) + (((state - 1) & MF_GRAYED) ? L" (grayed)" : L"");
+}
+
+}  // namespace
+
+::testing::AssertionResult ReadSoftKeyEntries(WORD softKey, int count, std::vector<std::wstring>& entries) {
+  entries.clear();
+  HWND const front = GetForegroundWindow();
+  HWND const bar = FindOwnedWindow(front, L"PhoneMenuBar");
+  if (!bar) return ::testing::AssertionFailure() << "the window in front has no soft-key bar";
+  DWORD const thread = GetWindowThreadProcessId(front, nullptr);
+  if (auto opened = OpenSoftKeyMenu(softKey); !opened) return opened;
+  std::optional<UINT_PTR> last;
+  for (int i = 0; i < count; ++i) {
+    PressKey(VK_DOWN);
+    std::optional<std::wstring> entry;
+    if (!WaitUntil([&] {
+          std::optional<UINT_PTR> const now = Highlighted(bar);
+          entry = HighlightedEntry(bar);
+          return now && now != last && entry && Highlighted(bar) == now;
+        }))
+      return ::testing::AssertionFailure() << "Down did not highlight entry " << i + 1;
+    last = Highlighted(bar);
+    entries.push_back(*entry);
+  }
+  PressKey(VK_ESCAPE);
+  if (WaitUntil([&] { return VisiblePopupOf(thread) == nullptr; })) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "Back did not close the drop-down";
+}
+
 ::testing::AssertionResult ChooseCommand(WORD softKey, UINT menuResource, UINT command) {
   std::vector<Level> const path = CommandPath(softKey, menuResource, command);
   if (path.empty()) return ::testing::AssertionFailure() << "command " << command << " is not in menu " << menuResource;
@@ -457,8 +497,6 @@ std::wstring ListRowText(HWND list, int row) {
   return text;
 }
 
-namespace {
-
 std::wstring TreeItemText(HWND tree, HTREEITEM item) {
   int const capacity = 260;
   RemoteBuffer remote(tree, sizeof(TVITEMW) + capacity * sizeof(wchar_t));
@@ -467,14 +505,15 @@ std::wstring TreeItemText(HWND tree, HTREEITEM item) {
   query.hItem = item;
   query.cchTextMax = capacity;
   query.pszText = reinterpret_cast<wchar_t*>(remote.Address() + sizeof(TVITEMW));
-  if (!remote.Write(&query, sizeof(query)) ||
-      !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Address())))
-    return L"";
+  if (!remote.Write(&query, sizeof(query))) return L"";
+  if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Address()))) return L"";
   std::wstring text(capacity, L'\0');
   if (!remote.Read(text.data(), capacity * sizeof(wchar_t), sizeof(TVITEMW))) return L"";
   text.resize(wcsnlen(text.c_str(), capacity));
   return text;
 }
+
+namespace {
 
 HTREEITEM NextTreeItem(HWND tree, HTREEITEM item, UINT relation) {
   return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <string>
@@ -120,6 +121,12 @@ bool CloseProgramOf(HWND window, DWORD milliseconds = 5000);
 
 // The text of a row of a list view of the program, or empty.
 std::wstring ListRowText(HWND list, int row);
+// The text of an item of a tree view of the program, or empty.
+std::wstring TreeItemText(HWND tree, HTREEITEM item);
+// The entries of the drop-down of a soft key of the window in front, as each shows when the
+// keys highlight it: its text, and " (grayed)" after a grayed one. Opens the drop-down, moves
+// down through its first `count` entries and closes it again with Back.
+::testing::AssertionResult ReadSoftKeyEntries(WORD softKey, int count, std::vector<std::wstring>& entries);
 // The selected row of a list view, or -1.
 int SelectedListRow(HWND list);
 // A tree view of the program, one "caption(child,child(...))" for each top-level item.

@@ -1,0 +1,109 @@
+#include "history/History.h"
+
+#include <stdio.h>
+
+#include "device/Device.h"
+#include "resources/resource.h"
+#include "ui/Text.h"
+
+namespace {
+
+// Whether the entries name an action after the item as it is once the change is made (an
+// inserted item, an edited caption, a restored root) rather than as it was.
+bool NamedAfterTheChange(ChangeAction action) {
+  return action == ChangeAction::kInsert || action == ChangeAction::kEdit || action == ChangeAction::kRestore;
+}
+
+}  // namespace
+
+History::History(MenuEngine& engine, std::size_t budget, Question question)
+    : engine_(engine), budget_(budget), question_(std::move(question)), untold_(engine.UntoldChanges()) {
+  engine_.SetRecorder(this);
+}
+
+History::~History() {
+  if (engine_.Recorder() == this) engine_.SetRecorder(nullptr);
+}
+
+bool History::NextUndo(ChangeAction& action, std::wstring& caption) const {
+  if (!CanUndo()) return false;
+  Step const& step = steps_[done_ - 1];
+  action = step.action;
+  caption = NamedAfterTheChange(action) ? step.endCaption : step.beginCaption;
+  return true;
+}
+
+bool History::NextRedo(ChangeAction& action, std::wstring& caption) const {
+  if (!CanRedo()) return false;
+  Step const& step = steps_[done_];
+  action = step.action;
+  // An edit not yet made again shows the caption the item has now, from before it.
+  caption = NamedAfterTheChange(action) && action != ChangeAction::kEdit ? step.endCaption : step.beginCaption;
+  return true;
+}
+
+void History::Undo() { Play(false); }
+void History::Redo() { Play(true); }
+
+void History::Clear() {
+  steps_.clear();
+  done_ = 0;
+  for (KeptFile& file : base_) file = nullptr;
+  current_ = Step{};
+  watched_.clear();
+  putIn_.clear();
+  moving_ = editing_ = false;
+}
+
+std::size_t History::UndoBytes() const {
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < done_; ++i) total += steps_[i].bytes;
+  for (KeptFile const& file : base_) total += file ? file->size() : 0;
+  return total;
+}
+
+std::size_t History::RedoBytes() const {
+  std::size_t total = 0;
+  for (std::size_t i = done_; i < steps_.size(); ++i) total += steps_[i].bytes;
+  return total;
+}
+
+bool History::TouchedByDone(int menu) const {
+  for (std::size_t i = 0; i < done_; ++i) {
+    if (steps_[i].menus[menu]) return true;
+  }
+  return false;
+}
+
+KeptFile History::FileNow(int menu) const {
+  for (std::size_t i = done_; i > 0; --i) {
+    if (steps_[i - 1].menus[menu]) return steps_[i - 1].fileAfter[menu];
+  }
+  return base_[menu];
+}
+
+void History::Trim() {
+  while (done_ > 0 && UndoBytes() > budget_) DropOldest();
+}
+
+void History::DropOldest() {
+  Step const& oldest = steps_.front();
+  // The menus it changed start from where it left them.
+  for (int menu : {kRightMenu, kLeftMenu}) {
+    if (oldest.menus[menu]) base_[menu] = oldest.fileAfter[menu];
+  }
+  steps_.pop_front();
+  --done_;
+}
+
+bool History::AskToGoOn(std::size_t bytes) const {
+  if (question_) return question_(bytes, budget_);
+  wchar_t format[kTextCapacity] = {};
+  wchar_t title[kTextCapacity] = {};
+  wchar_t text[kTextCapacity + 64] = {};
+  LoadText(format, IDS_CANNOT_UNDO);
+  LoadText(title, IDS_WARNING);
+  swprintf(text, ARRAYSIZE(text), format, static_cast<unsigned>((bytes + 1023) / 1024),
+           static_cast<unsigned>(budget_ / 1024));
+  return device::ShowMessageBox(engine_.Owner(), text, title, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}

@@ -1,0 +1,621 @@
+// Undo and Redo on the real tree view: random runs of every kind of change, across both menus,
+// in popups and at the roots, are undone to the start and done again to the end, and at every
+// step between the menu files are the ones that step left, byte for byte, with the same tree
+// and the same popups.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TestWindows.h"
+#include "editor/ImportShortcuts.h"
+#include "history/History.h"
+#include "history/ReplaceMenu.h"
+#include "history/UndoEntries.h"
+#include "menu/MenuEditing.h"
+#include "menu/MenuEngine.h"
+#include "menu/MenuFile.h"
+#include "menu/MenuItem.h"
+#include "menu/MenuRecord.h"
+#include "popup/PopupBuilder.h"
+#include "resources/resource.h"
+#include "support/Program.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadBytes(std::wstring const& path) {
+  Bytes bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  DWORD got = 0;
+  bytes.resize(GetFileSize(file, nullptr));
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(file);
+  return bytes;
+}
+
+void WriteBytes(std::wstring const& path, Bytes const& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+menufile::MenuRecord Record(std::uint32_t kind, std::u16string caption, std::u16string target = u"",
+                            std::u16string parameters = u"") {
+  return {kind, std::move(caption), std::move(target), std::move(parameters)};
+}
+
+void Append(Bytes& bytes, Bytes const& more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
+
+// A record of a shortcut as another program might write it: units after its second string,
+// which the editor never writes.
+Bytes PaddedRecord(std::u16string const& caption, std::u16string const& target) {
+  std::u16string units = caption + u'\0' + target + u'\0' + u"\x1234\x5678";
+  Bytes bytes(8 + 2 * units.size());
+  bytes[0] = static_cast<std::uint8_t>(bytes.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    bytes[8 + 2 * i] = static_cast<std::uint8_t>(units[i] & 0xFF);
+    bytes[9 + 2 * i] = static_cast<std::uint8_t>(units[i] >> 8);
+  }
+  return bytes;
+}
+
+// The menu files a run starts from.
+struct Start {
+  char const* name;
+  Bytes right;  // empty: no file, the editor makes its default menu
+  Bytes left;
+};
+
+std::vector<Start> Starts() {
+  // As the editor writes them: nested popups, an empty popup, a popup read as a shortcut
+  // since its entries went, a separator, a kind the program does not know, a long record.
+  menufile::MenuFileWriter right;
+  right.Record(Record(1, u"Popdeck"));
+  right.Record(Record(1, u"Games"));
+  right.Record(Record(0, u"Chess", u"\\Games\\chess.exe"));
+  right.Record(Record(0, u"Go", u"\\Games\\go.exe", u"-board 19"));
+  right.EndList();
+  right.Record(Record(1, u"Empty"));
+  right.EndList();
+  right.Record(Record(0, u"Former"));
+  right.Record(Record(2, u"[--]"));
+  right.Record(Record(7, u"Odd", u"\\odd"));
+  right.Record(Record(0, u"Long", u"\\windows\\tmail.exe", std::u16string(500, u'x')));
+  right.EndList();
+  right.EndList();
+  menufile::MenuFileWriter left;
+  left.Record(Record(1, u"Left Menu"));
+  left.Record(Record(1, u"Tools"));
+  left.Record(Record(1, u"Deep"));
+  left.Record(Record(0, u"Deeper", u"\\deeper.exe"));
+  left.EndList();
+  left.EndList();
+  left.Record(Record(0, u"Notes", u"\\Windows\\notes.exe"));
+  left.EndList();
+  left.EndList();
+
+  // As the editor would not write them: padded and '%'-ended records and stray bytes after
+  // the end (a damaged file); a menu whose lists are never ended, after a top-level popup of
+  // its own.
+  Bytes foreignRight;
+  {
+    menufile::MenuFileWriter head;
+    head.Record(Record(1, u"Popdeck"));
+    head.Record(Record(1, u"Games"));
+    Append(foreignRight, head.Bytes());
+    Append(foreignRight, PaddedRecord(u"Chess", u"\\Games\\chess.exe"));
+    menufile::MenuFileWriter tail;
+    tail.EndList();
+    tail.Record(Record(0, u"Half", u"\\half.exe%"));
+    tail.Record(Record(0, u"Mail", u"\\windows\\tmail.exe"));
+    tail.EndList();
+    tail.EndList();
+    Append(foreignRight, tail.Bytes());
+    foreignRight.push_back(0x2A);
+  }
+  menufile::MenuFileWriter foreignLeft;
+  foreignLeft.Record(Record(1, u"Stray"));
+  foreignLeft.Record(Record(0, u"Lost", u"\\lost.exe"));
+  foreignLeft.EndList();
+  foreignLeft.Record(Record(1, u"Left Menu"));
+  foreignLeft.Record(Record(1, u"Tools"));
+  foreignLeft.Record(Record(0, u"Notes", u"\\Windows\\notes.exe"));
+  return {{"default menus", {}, {}},
+          {"menus as the editor writes them", right.Bytes(), left.Bytes()},
+          {"menus the editor would write otherwise", foreignRight, foreignLeft.Bytes()}};
+}
+
+class Undo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    owner = testing_windows::CreateOwner();
+    tree = testing_windows::CreateTreeView(owner);
+    for (int menu : {kRightMenu, kLeftMenu}) {
+      wchar_t path[MAX_PATH] = {};
+      MenuFilePath(menu, path);
+      paths[menu] = path;
+    }
+    wchar_t folder[MAX_PATH] = {};
+    ProgramFolder(folder, true);
+    importFolder = std::wstring(folder) + L"undo-import\\";
+    for (wchar_t const* sub : {L"", L"Games\\"}) CreateDirectoryW((importFolder + sub).c_str(), nullptr);
+    for (wchar_t const* file : {L"a.lnk", L"b.exe", L"notes.txt", L"Games\\chess.lnk"})
+      CloseHandle(CreateFileW((importFolder + file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  }
+  void TearDown() override {
+    Stop();
+    DestroyWindow(owner);
+    for (auto const& path : paths) {
+      DeleteFileW(path.c_str());
+      DeleteFileW((path + L".bak").c_str());
+    }
+    for (wchar_t const* file : {L"a.lnk", L"b.exe", L"notes.txt", L"Games\\chess.lnk"})
+      DeleteFileW((importFolder + file).c_str());
+    RemoveDirectoryW((importFolder + L"Games\\").c_str());
+    RemoveDirectoryW(importFolder.c_str());
+  }
+
+  // Reads the menus from `start` into a new engine with a history of `budget`.
+  void Begin(Start const& start, std::size_t budget = History::kDefaultBudget) {
+    Stop();
+    for (int menu : {kRightMenu, kLeftMenu}) {
+      Bytes const& bytes = menu == kRightMenu ? start.right : start.left;
+      DeleteFileW((paths[menu] + L".bak").c_str());
+      if (bytes.empty()) DeleteFileW(paths[menu].c_str());
+      else WriteBytes(paths[menu], bytes);
+    }
+    engine = new MenuEngine(owner, tree);
+    engine->SetChangeListener([](MenuEngine& changed, int menu, HTREEITEM within) { RebuildChanged(changed, menu, within); });
+    LoadMenus(*engine, kRightMenu);
+    history = new History(*engine, budget, [this](std::size_t, std::size_t) {
+      ++questions;
+      return answer;
+    });
+  }
+  void Stop() {
+    delete history;
+    history = nullptr;
+    delete engine;
+    engine = nullptr;
+  }
+
+  void Select(HTREEITEM item) { SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)); }
+  HTREEITEM Root(int menu) const { return engine->roots[menu]; }
+  // Every item of both menus, roots first; without the roots when asked.
+  std::vector<HTREEITEM> Items(bool roots) const {
+    std::vector<HTREEITEM> items;
+    std::function<void(HTREEITEM)> walk = [&](HTREEITEM item) {
+      for (HTREEITEM child = engine->FirstChild(item); child; child = engine->NextSibling(child)) {
+        items.push_back(child);
+        walk(child);
+      }
+    };
+    for (HTREEITEM root : engine->roots) {
+      if (!root) continue;
+      if (roots) items.push_back(root);
+      walk(root);
+    }
+    return items;
+  }
+  HTREEITEM Find(wchar_t const* caption) const {
+    for (HTREEITEM item : Items(true)) {
+      if (engine->ItemOf(item)->Caption() == std::wstring_view(caption)) return item;
+    }
+    return nullptr;
+  }
+  std::wstring Text(HTREEITEM item) const {
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW query = {};
+    query.mask = TVIF_TEXT | TVIF_IMAGE;
+    query.hItem = item;
+    query.pszText = text;
+    query.cchTextMax = MAX_PATH;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&query));
+    return std::wstring(text) + L"@" + std::to_wstring(query.iImage);
+  }
+
+  // The whole tree as text: each item's record, its tree item's text and picture, its children.
+  std::wstring TreeText(HTREEITEM item) const {
+    MenuItem const* record = engine->ItemOf(item);
+    std::wstring text = std::to_wstring(record->kind) + L"|" + std::wstring(record->Caption()) + L"|" +
+                        std::wstring(record->Target()) + L"|" + std::wstring(record->Parameters()) + L"|" + Text(item);
+    if (record->treeItem != item) text += L"|record of another tree item";
+    HTREEITEM child = engine->FirstChild(item);
+    MenuItem const* childRecord = record->FirstChild();
+    if (child) text += L"(";
+    for (; child; child = engine->NextSibling(child), childRecord = childRecord ? childRecord->NextSibling() : nullptr) {
+      if (engine->ItemOf(child) != childRecord) text += L"|records out of order";
+      text += TreeText(child) + L",";
+    }
+    if (childRecord) text += L"|a record the tree does not show";
+    return engine->FirstChild(item) ? text + L")" : text;
+  }
+  std::wstring TreeText() const {
+    std::wstring text;
+    for (HTREEITEM top = engine->FirstChild(nullptr); top; top = engine->NextSibling(top)) {
+      text += top == Root(kRightMenu) ? L"right:" : top == Root(kLeftMenu) ? L"left:" : L"other:";
+      text += TreeText(top) + L"\n";
+    }
+    return text;
+  }
+  // A built popup as text: each entry's type, text and the caption of the item it runs.
+  std::wstring PopupText(HMENU popup) const {
+    std::wstring text;
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+      wchar_t label[MAX_PATH] = {};
+      MENUITEMINFOW info = {};
+      info.cbSize = sizeof(info);
+      info.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_SUBMENU | MIIM_ID;
+      info.dwTypeData = label;
+      info.cch = MAX_PATH;
+      GetMenuItemInfoW(popup, i, TRUE, &info);
+      text += std::to_wstring(info.fType) + L":" + label;
+      if (info.hSubMenu) {
+        text += L"[" + PopupText(info.hSubMenu) + L"]";
+      } else if (!(info.fType & MFT_SEPARATOR)) {
+        MenuItem const* item = EntryItem(*engine, info.wID);
+        text += L"=" + (item ? std::wstring(item->Caption()) : std::wstring(L"(nothing)"));
+      }
+      text += L";";
+    }
+    return text;
+  }
+  std::wstring PopupsText() const {
+    std::wstring text;
+    for (HTREEITEM root : engine->roots) {
+      MenuItem const* record = engine->ItemOf(root);
+      text += record && record->popup ? PopupText(record->popup) : L"(no popup)";
+      text += L"\n";
+    }
+    return text;
+  }
+
+  // What a step left: both files, the tree, the popups.
+  struct State {
+    Bytes files[2];
+    std::wstring tree;
+    std::wstring popups;
+  };
+  State Now() const {
+    return {{ReadBytes(paths[0]), ReadBytes(paths[1])}, TreeText(), PopupsText()};
+  }
+  static ::testing::AssertionResult Same(State const& expected, State const& actual) {
+    for (int menu : {0, 1}) {
+      if (expected.files[menu] != actual.files[menu])
+        return ::testing::AssertionFailure() << "menu " << menu << "'s file differs (" << actual.files[menu].size()
+                                             << " bytes, " << expected.files[menu].size() << " expected)";
+    }
+    if (expected.tree != actual.tree)
+      return ::testing::AssertionFailure() << "the tree differs:\n"
+                                           << std::string(actual.tree.begin(), actual.tree.end()) << "expected:\n"
+                                           << std::string(expected.tree.begin(), expected.tree.end());
+    if (expected.popups != actual.popups)
+      return ::testing::AssertionFailure() << "the popups differ:\n"
+                                           << std::string(actual.popups.begin(), actual.popups.end()) << "expected:\n"
+                                           << std::string(expected.popups.begin(), expected.popups.end());
+    return ::testing::AssertionSuccess();
+  }
+
+  // One random change of any kind; a name for the trace.
+  std::string RandomChange(std::mt19937& random, int number) {
+    auto pick = [&](std::vector<HTREEITEM> const& items) {
+      return items.empty() ? nullptr : items[std::uniform_int_distribution<std::size_t>(0, items.size() - 1)(random)];
+    };
+    std::wstring const n = std::to_wstring(number);
+    HTREEITEM const any = pick(Items(true));
+    HTREEITEM const item = pick(Items(false));
+    std::vector<HTREEITEM> popups;
+    for (HTREEITEM candidate : Items(true)) {
+      if (engine->IsRoot(candidate) || engine->ItemOf(candidate)->kind == kPopup) popups.push_back(candidate);
+    }
+    switch (std::uniform_int_distribution<int>(0, 19)(random)) {
+      case 0:
+      case 1:
+        if (!any || !FitsTheNesting(*engine, any, 0)) return "nothing";
+        InsertItem(*engine, any, (L"S" + n).c_str(), (L"\\s" + n + L".exe").c_str(), number % 2 ? L"-p" : L"", kShortcut, -1);
+        return "insert shortcut";
+      case 2:
+      case 3:
+        if (!any || !FitsTheNesting(*engine, any, 0)) return "nothing";
+        InsertItem(*engine, any, (L"P" + n).c_str(), L"", L"", kPopup, -1);
+        return "insert popup";
+      case 4:
+        if (!any || !FitsTheNesting(*engine, any, 0)) return "nothing";
+        Select(any);
+        InsertSeparator(*engine);
+        return "insert separator";
+      case 5:
+        if (!any || !FitsTheNesting(*engine, any, 0)) return "nothing";
+        Select(any);
+        InsertBuiltin(*engine, std::uniform_int_distribution<int>(1, 7)(random));
+        return "insert built-in";
+      case 6:
+      case 7:
+      case 8:
+        Select(item);
+        DeleteSelected(*engine);
+        return "delete";
+      case 9:
+      case 10: {
+        HTREEITEM target = pick(Items(true));
+        Select(item);
+        CutSelected(*engine);
+        if (!target || !FitsTheNesting(*engine, target, LevelsBelow(*engine, item))) return "cut";
+        Select(target);
+        PasteOnSelected(*engine);
+        return "cut and paste";
+      }
+      case 11:
+      case 12:
+        Select(item);
+        MoveUp(*engine);
+        return "up";
+      case 13:
+      case 14:
+        Select(item);
+        MoveDown(*engine);
+        return "down";
+      case 15:
+      case 16:
+        if (!any) return "nothing";
+        ApplyItemSettings(*engine, any, (L"E" + n).c_str(), number % 3 ? (L"\\e" + n + L".exe").c_str() : L"",
+                          number % 2 ? L"-e" : L"");
+        return "edit";
+      case 17: {
+        HTREEITEM popup = pick(popups);
+        if (!popup || !FitsTheNesting(*engine, popup, 1)) return "nothing";
+        ImportInto(*engine, popup, importFolder.c_str());
+        return "import";
+      }
+      case 18:
+        DeleteMenu(*engine, std::uniform_int_distribution<int>(0, 1)(random));
+        return "delete all";
+      default: {
+        // A menu put back as one of the files this run has seen.
+        if (seen.empty()) return "nothing";
+        Bytes const& bytes = seen[std::uniform_int_distribution<std::size_t>(0, seen.size() - 1)(random)];
+        if (!ReplaceMenu(*engine, std::uniform_int_distribution<int>(0, 1)(random), bytes.data(), bytes.size()))
+          return "restore refused";
+        return "restore";
+      }
+    }
+  }
+
+  HWND owner = nullptr;
+  HWND tree = nullptr;
+  MenuEngine* engine = nullptr;
+  History* history = nullptr;
+  std::wstring paths[2];
+  std::wstring importFolder;
+  std::vector<Bytes> seen;  // whole menu files of this run, for restores
+  int questions = 0;
+  bool answer = false;
+};
+
+}  // namespace
+
+TEST_F(Undo, RandomChangesUndoToTheFirstFilesAndRedoToTheLastByteForByte) {
+  std::vector<Start> const starts = Starts();
+  for (unsigned seed = 1; seed <= 24; ++seed) {
+    Start const& start = starts[seed % starts.size()];
+    SCOPED_TRACE(std::string("seed ") + std::to_string(seed) + ", " + start.name);
+    Begin(start);
+    std::mt19937 random(seed);
+    std::vector<State> states = {Now()};
+    seen.clear();
+    for (Bytes const& file : states[0].files) {
+      if (menufile::IsWholeMenuFile(file.data(), file.size())) seen.push_back(file);
+    }
+    std::vector<std::string> names;
+    for (int change = 0; change < 40; ++change) {
+      std::string const name = RandomChange(random, change);
+      State now = Now();
+      if (history->UndoSteps() == states.size()) {
+        names.push_back(name);
+        for (Bytes const& file : now.files) {
+          if (menufile::IsWholeMenuFile(file.data(), file.size())) seen.push_back(file);
+        }
+        states.push_back(std::move(now));
+      } else {
+        // A change that kept no step changed nothing.
+        ASSERT_EQ(states.size() - 1, history->UndoSteps()) << "after " << name;
+        ASSERT_TRUE(Same(states.back(), now)) << "\"" << name << "\" changed the menus without a step";
+      }
+    }
+    ASSERT_GT(states.size(), 20u) << "most changes changed something";
+
+    // Back to the start, then forwards to the end: at every step the files, tree and popups
+    // are those the change left.
+    for (std::size_t step = states.size() - 1; step > 0; --step) {
+      history->Undo();
+      ASSERT_TRUE(Same(states[step - 1], Now())) << "undoing step " << step << ", " << names[step - 1];
+    }
+    EXPECT_FALSE(history->CanUndo());
+    EXPECT_EQ(start.right.empty() ? states[0].files[0] : start.right, ReadBytes(paths[0])) << "the first file, byte for byte";
+    for (std::size_t step = 1; step < states.size(); ++step) {
+      history->Redo();
+      ASSERT_TRUE(Same(states[step], Now())) << "doing step " << step << " again, " << names[step - 1];
+    }
+    EXPECT_FALSE(history->CanRedo());
+    // Half way back, and a new change: what could have been done again is gone.
+    for (std::size_t step = 0; step < states.size() / 2; ++step) history->Undo();
+    std::size_t const left = history->UndoSteps();
+    Select(Root(kRightMenu));
+    InsertSeparator(*engine);
+    EXPECT_FALSE(history->CanRedo());
+    EXPECT_EQ(left + 1, history->UndoSteps());
+    history->Undo();
+    EXPECT_TRUE(Same(states[left], Now()));
+  }
+}
+
+namespace {
+
+// The right menu with a popup "Tools" of `items` shortcuts whose texts are `length` long.
+Start BigTools(int items, std::size_t length) {
+  menufile::MenuFileWriter right;
+  right.Record(Record(1, u"Popdeck"));
+  right.Record(Record(0, u"Mail", u"\\windows\\tmail.exe"));
+  right.Record(Record(1, u"Tools"));
+  for (int i = 0; i < items; ++i)
+    right.Record(Record(0, u"Tool " + std::u16string(length, u'a' + i % 26), u"\\t.exe", std::u16string(length, u'p')));
+  right.EndList();
+  right.EndList();
+  right.EndList();
+  return {"a big popup", right.Bytes(), {}};
+}
+
+}  // namespace
+
+TEST_F(Undo, EntriesNameWhatTheyWouldDoAndSelectTheItemTheyConcern) {
+  Begin(BigTools(2, 3));
+  HMENU bar = LoadMenuW(ProgramInstance(), MAKEINTRESOURCEW(IDR_MAIN_MENU));
+  HMENU edit = GetSubMenu(bar, 1);
+  auto entry = [&](UINT command) {
+    UpdateUndoEntries(*history, edit);
+    wchar_t text[MAX_PATH] = {};
+    GetMenuStringW(edit, command, text, MAX_PATH, MF_BYCOMMAND);
+    bool const grayed = (GetMenuState(edit, command, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    return std::wstring(text) + (grayed ? L" (grayed)" : L"");
+  };
+  auto selected = [&] { return std::wstring(engine->ItemOf(engine->Selection())->Caption()); };
+  EXPECT_EQ(L"Undo (grayed)", entry(IDM_UNDO)) << "nothing to undo yet";
+  EXPECT_EQ(L"Redo (grayed)", entry(IDM_REDO));
+
+  struct Case {
+    char const* what;
+    std::function<void()> change;
+    wchar_t const* undo;
+    wchar_t const* selectedAfterUndo;
+    wchar_t const* redo;
+    wchar_t const* selectedAfterRedo;
+  } const cases[] = {
+      {"delete a popup", [&] { Select(Find(L"Tools")); DeleteSelected(*engine); },
+       L"Undo Delete Tools", L"Tools", L"Redo Delete Tools", nullptr},
+      {"insert", [&] { InsertItem(*engine, Find(L"Mail"), L"Notes", L"\\notes.exe", L"", kShortcut, -1); },
+       L"Undo Insert Notes", L"Mail", L"Redo Insert Notes", L"Notes"},
+      {"rename", [&] { ApplyItemSettings(*engine, Find(L"Mail"), L"Messages", L"\\windows\\tmail.exe", L""); },
+       L"Undo Edit Messages", L"Mail", L"Redo Edit Mail", L"Messages"},
+      {"paste into the other menu",
+       [&] {
+         Select(Find(L"Mail"));
+         CutSelected(*engine);
+         Select(Root(kLeftMenu));
+         PasteOnSelected(*engine);
+       },
+       L"Undo Paste Mail", L"Mail", L"Redo Paste Mail", L"Mail"},
+      {"move down", [&] { Select(Find(L"Mail")); MoveDown(*engine); },
+       L"Undo Move Down Mail", L"Mail", L"Redo Move Down Mail", L"Mail"},
+      {"delete all", [&] { DeleteMenu(*engine, kRightMenu); },
+       L"Undo Delete All Popdeck", L"Popdeck", L"Redo Delete All Popdeck", L"Popdeck"},
+      {"import", [&] { ImportInto(*engine, Find(L"Tools"), importFolder.c_str()); },
+       L"Undo Import Tools", L"Tools", L"Redo Import Tools", L"Tools"},
+      {"restore", [&] {
+         Bytes const left = ReadBytes(paths[kLeftMenu]);
+         ReplaceMenu(*engine, kRightMenu, left.data(), left.size());
+       },
+       L"Undo Restore Left Menu", L"Popdeck", L"Redo Restore Left Menu", L"Left Menu"},
+      {"a long caption with an ampersand",
+       [&] { ApplyItemSettings(*engine, Find(L"Mail"), L"Mail & messages from everyone I know", L"", L""); },
+       L"Undo Edit Mail && messages from eve\x2026", L"Mail", L"Redo Edit Mail", L"Mail & messages from everyone I know"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    State const before = Now();
+    c.change();
+    State const after = Now();
+    EXPECT_EQ(c.undo, entry(IDM_UNDO));
+    EXPECT_EQ(L"Redo (grayed)", entry(IDM_REDO)) << "a new change leaves nothing to do again";
+    history->Undo();
+    EXPECT_TRUE(Same(before, Now()));
+    EXPECT_EQ(c.selectedAfterUndo, selected());
+    EXPECT_EQ(c.redo, entry(IDM_REDO));
+    history->Redo();
+    EXPECT_TRUE(Same(after, Now()));
+    if (c.selectedAfterRedo) {
+      EXPECT_EQ(c.selectedAfterRedo, selected());
+    }
+    history->Undo();
+  }
+  EXPECT_EQ(L"Undo (grayed)", entry(IDM_UNDO)) << "every change undone";
+  DestroyMenu(bar);
+}
+
+TEST_F(Undo, AHundredAndFiftyChangesAllUndo) {
+  Begin(Starts()[1]);
+  Bytes const first[2] = {ReadBytes(paths[0]), ReadBytes(paths[1])};
+  HTREEITEM const tools = Find(L"Tools");
+  for (int change = 0; change < 150; ++change) {
+    if (change % 3 == 0) InsertItem(*engine, tools, L"Item", L"\\item.exe", L"", kShortcut, -1);
+    Select(engine->FirstChild(tools));
+    if (change % 3 == 1) MoveDown(*engine);
+    if (change % 3 == 2) ApplyItemSettings(*engine, engine->Selection(), (L"Item " + std::to_wstring(change)).c_str(), L"", L"");
+  }
+  ASSERT_EQ(150u, history->UndoSteps());
+  EXPECT_LT(history->UndoBytes(), 150u * 1024) << "an ordinary change takes less than a kilobyte";
+  while (history->CanUndo()) history->Undo();
+  EXPECT_EQ(first[0], ReadBytes(paths[0]));
+  EXPECT_EQ(first[1], ReadBytes(paths[1]));
+}
+
+TEST_F(Undo, TheOldestStepsMakeRoomAndWhatIsLeftUndoesExactly) {
+  std::size_t const budget = 64 * 1024;
+  Begin(Starts()[2], budget);
+  std::vector<State> states = {Now()};
+  HTREEITEM const tools = Find(L"Tools");
+  for (int change = 0; change < 400; ++change) {
+    InsertItem(*engine, tools, (L"Item " + std::to_wstring(change)).c_str(), L"\\item.exe", L"-x", kShortcut, -1);
+    states.push_back(Now());
+    ASSERT_LE(history->UndoBytes(), budget);
+  }
+  std::size_t const kept = history->UndoSteps();
+  EXPECT_GE(kept, 100u) << "at least a hundred ordinary steps";
+  EXPECT_LT(kept, 400u) << "the oldest went";
+  while (history->CanUndo()) history->Undo();
+  EXPECT_TRUE(Same(states[400 - kept], Now())) << "the state the oldest kept step started from";
+  EXPECT_EQ(0, questions);
+}
+
+TEST_F(Undo, AChangeTooLargeToUndoAsksFirstAndThenNothingBeforeItCanBeUndone) {
+  std::size_t const budget = 64 * 1024;
+  Begin(BigTools(300, 60), budget);
+  InsertItem(*engine, Root(kRightMenu), L"Small", L"\\small.exe", L"", kShortcut, -1);
+  ASSERT_TRUE(history->CanUndo());
+  State const before = Now();
+  for (auto const& change : std::vector<std::function<void()>>{
+           [&] { Select(Find(L"Tools")); DeleteSelected(*engine); },
+           [&] { DeleteMenu(*engine, kRightMenu); }}) {
+    answer = false;
+    int const asked = questions;
+    change();
+    EXPECT_EQ(asked + 1, questions) << "asked before";
+    EXPECT_TRUE(Same(before, Now())) << "No leaves the menus as they were";
+    EXPECT_EQ(1u, history->UndoSteps()) << "and what can be undone";
+  }
+  answer = true;
+  Select(Find(L"Tools"));
+  DeleteSelected(*engine);
+  EXPECT_EQ(nullptr, Find(L"Tools")) << "Yes makes the change";
+  EXPECT_FALSE(history->CanUndo()) << "nothing before it can be undone";
+  EXPECT_FALSE(history->CanRedo());
+  InsertItem(*engine, Root(kRightMenu), L"After", L"\\after.exe", L"", kShortcut, -1);
+  EXPECT_EQ(1u, history->UndoSteps()) << "the next change can be undone";
+
+  // A menu read again is not a change Undo knows of: the steps before it are let go.
+  LoadMenus(*engine, kRightMenu);
+  engine->DeleteMenuTree(kLeftMenu);
+  engine->roots[kLeftMenu] = nullptr;
+  State const reloaded = Now();
+  history->Undo();
+  EXPECT_TRUE(Same(reloaded, Now()));
+  EXPECT_FALSE(history->CanUndo());
+}
