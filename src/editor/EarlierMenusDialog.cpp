@@ -161,8 +161,12 @@ void EarlierMenusDialog::RestoreSelected() {
     return;
   }
   // A restore begins a new session, so its write keeps the menu as it is now among the copies.
+  MenuEngine::EarlierCopy const sessions[2] = {engine_.earlier[0], engine_.earlier[1]};
   BeginEditingSession(engine_);
   if (!ReplaceMenu(engine_, copy.menu, bytes.data(), bytes.size())) {
+    // Nothing changed, so the session goes on as it was.
+    engine_.earlier[0] = sessions[0];
+    engine_.earlier[1] = sessions[1];
     ShowFileWarning(Window(), IDS_EARLIER_NOT_RESTORED, copy.path.c_str());
     Scan();
     return;

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "menu/MenuEngine.h"
+#include "resources/resource.h"
 #include "support/Program.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -97,7 +99,18 @@ EarlierMenuList ListEarlierMenus(wchar_t const* folder, earlier::Limits const& l
   return list;
 }
 
-bool KeepEarlierMenu(wchar_t const* folder, int menu, wchar_t const* menuPath, earlier::Limits const& limits) {
+void DropOldestEarlierMenus(wchar_t const* folder, int menu, earlier::Limits const& limits) {
+  std::vector<FoundCopy> const found = FindCopies(folder, menu);
+  std::vector<earlier::KeptCopy> kept;
+  for (FoundCopy const& copy : found) kept.push_back({copy.number, copy.size});
+  for (std::uint32_t drop : earlier::CopiesToDrop(kept, limits)) {
+    for (FoundCopy const& copy : found)
+      if (copy.number == drop) DeleteFileW(copy.path.c_str());
+  }
+}
+
+bool KeepEarlierMenu(wchar_t const* folder, int menu, wchar_t const* menuPath, earlier::Limits const& limits,
+                     bool dropOldest) {
   FileBytes bytes;
   bool missing = false;
   if (!ReadFileBytes(menuPath, bytes, ReadLimit(limits), &missing)) return missing;
@@ -119,12 +132,7 @@ bool KeepEarlierMenu(wchar_t const* folder, int menu, wchar_t const* menuPath, e
   if (!ReplaceFileWith(path.c_str(), std::vector<std::uint8_t>(bytes.begin(), bytes.end()))) return false;
 
   // Only once the new copy is whole do the oldest go.
-  std::vector<earlier::KeptCopy> kept = {{number, bytes.size()}};
-  for (FoundCopy const& copy : found) kept.push_back({copy.number, copy.size});
-  for (std::uint32_t drop : earlier::CopiesToDrop(kept, limits)) {
-    for (FoundCopy const& copy : found)
-      if (copy.number == drop) DeleteFileW(copy.path.c_str());
-  }
+  if (dropOldest) DropOldestEarlierMenus(folder, menu, limits);
   return true;
 }
 
@@ -136,14 +144,26 @@ bool ReadEarlierMenu(EarlierMenu const& copy, FileBytes& bytes, earlier::Limits 
 }
 
 void KeepEarlierBeforeWriting(MenuEngine& engine, int menu, wchar_t const* menuPath) {
-  if (engine.earlierKept[menu]) return;
+  if (engine.earlier[menu] != MenuEngine::kEarlierToKeep) return;
   wchar_t folder[MAX_PATH] = {};
-  if (EarlierFolder(folder)) engine.earlierKept[menu] = KeepEarlierMenu(folder, menu, menuPath);
+  if (EarlierFolder(folder) && KeepEarlierMenu(folder, menu, menuPath, {}, false)) {
+    engine.earlier[menu] = MenuEngine::kEarlierKept;
+    return;
+  }
+  // Told once a session; the change is written all the same.
+  engine.earlier[menu] = MenuEngine::kEarlierDone;
+  ShowFileWarning(engine.Owner(), IDS_EARLIER_NOT_KEPT, folder[0] ? folder : menuPath);
 }
 
-void WrittenThisSession(MenuEngine& engine, int menu) { engine.earlierKept[menu] = true; }
+void WrittenThisSession(MenuEngine& engine, int menu) {
+  // The oldest copies go once the menu's own file is written: a copy the session restored
+  // stays on disk until the restored menu is.
+  wchar_t folder[MAX_PATH] = {};
+  if (engine.earlier[menu] == MenuEngine::kEarlierKept && EarlierFolder(folder)) DropOldestEarlierMenus(folder, menu);
+  engine.earlier[menu] = MenuEngine::kEarlierDone;
+}
 
 void BeginEditingSession(MenuEngine& engine) {
-  engine.earlierKept[kRightMenu] = false;
-  engine.earlierKept[kLeftMenu] = false;
+  engine.earlier[kRightMenu] = MenuEngine::kEarlierToKeep;
+  engine.earlier[kLeftMenu] = MenuEngine::kEarlierToKeep;
 }

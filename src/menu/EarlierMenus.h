@@ -44,19 +44,24 @@ bool EarlierFolder(wchar_t* folder);
 EarlierMenuList ListEarlierMenus(wchar_t const* folder, earlier::Limits const& limits = {});
 
 // Keeps the menu file at `menuPath` as menu `menu`'s newest copy in `folder`, through a
-// temporary file, then lets the oldest copies go beyond the limits. True when there is
-// nothing left to do for this session: the copy was kept, or there was nothing to keep. False
-// when the menu file could not be read or the copy could not be written; the copies kept
-// before stay as they were.
-bool KeepEarlierMenu(wchar_t const* folder, int menu, wchar_t const* menuPath, earlier::Limits const& limits = {});
+// temporary file, then (with `dropOldest`) lets the oldest copies go beyond the limits. True
+// when there is nothing left to do for this session: the copy was kept, or there was nothing
+// to keep. False when the menu file could not be read or the copy could not be written; the
+// copies kept before stay as they were.
+bool KeepEarlierMenu(wchar_t const* folder, int menu, wchar_t const* menuPath, earlier::Limits const& limits = {},
+                     bool dropOldest = true);
+// Lets menu `menu`'s oldest copies in `folder` go beyond the limits.
+void DropOldestEarlierMenus(wchar_t const* folder, int menu, earlier::Limits const& limits = {});
 
 // A listed copy's bytes, read again: false when it is gone or no longer a whole menu file.
 bool ReadEarlierMenu(EarlierMenu const& copy, FileBytes& bytes, earlier::Limits const& limits = {});
 
 // Keeps menu `menu`'s earlier copy before the session's first write of it (in the program's
-// folder of earlier menus); the menu's file is about to be written.
+// folder of earlier menus); the menu's file is about to be written. A copy that cannot be
+// kept is told to the user, once a session.
 void KeepEarlierBeforeWriting(MenuEngine& engine, int menu, wchar_t const* menuPath);
-// Notes that menu `menu`'s file was written: this session keeps no more copies of it.
+// Notes that menu `menu`'s file was written: the oldest copies beyond the limits go now (not
+// before the menu's own write), and this session keeps no more copies of it.
 void WrittenThisSession(MenuEngine& engine, int menu);
 // A new editing session begins (after a restore): the next write of each menu keeps a copy.
 void BeginEditingSession(MenuEngine& engine);

@@ -96,9 +96,14 @@ class MenuEngine {
   bool unreadable[2] = {false, false};
   // Set while a menu's last change could not be written: the user has been told.
   bool unsaved[2] = {false, false};
-  // Set once this editing session has kept the menu's earlier copy, or has written its file:
-  // a session keeps the menu as it was before its first write, and nothing after that.
-  bool earlierKept[2] = {false, false};
+  // Where this editing session stands with the menu's earlier copy: a session keeps the menu
+  // as it was before its first write, and nothing after that.
+  enum EarlierCopy : unsigned char {
+    kEarlierToKeep,  // the session has not written the menu yet
+    kEarlierKept,    // its copy is kept; the oldest go once the menu's file is written
+    kEarlierDone,    // the session wrote the menu, or was told its copy could not be kept
+  };
+  EarlierCopy earlier[2] = {kEarlierToKeep, kEarlierToKeep};
   // The size of the last menu file read or written, to size the next save's buffer.
   std::size_t lastFileSize = 0;
   // The bytes a menu's file holds for the tree as it is now, where the program would write the

@@ -219,6 +219,7 @@
 #define IDS_EARLIER_CONFIRM 40476
 #define IDS_EARLIER_NOT_RESTORED 40477
 #define IDS_PREVIEW 40478
+#define IDS_EARLIER_NOT_KEPT 40479
 
 // Menu-bar resource values (the shell's button table format)
 #define MENUBAR_IMAGE_NONE 0xFFFE

@@ -402,6 +402,21 @@ TEST_F(EarlierSessions, ARestorePutsACopyBackAndKeepsTheMenuAsItWas) {
   EXPECT_EQ(CopyFiles(0, 1, 3), Copies()) << "a change after the restore is in the restore's session";
 }
 
+// The oldest copy goes only once the menu's own file is written: a menu restored from the
+// oldest copy is never on disk nowhere, even when its write fails.
+TEST_F(EarlierSessions, TheOldestCopyGoesOnlyOnceTheMenuIsWritten) {
+  for (int session = 0; session < 11; ++session) {
+    StartSession();
+    Add(kRightMenu, L"Notes");
+  }
+  ASSERT_EQ(CopyFiles(0, 2, 11), Copies());
+  StartSession();
+  KeepEarlierBeforeWriting(*engine, kRightMenu, paths[kRightMenu]);
+  EXPECT_EQ(CopyFiles(0, 2, 12), Copies()) << "the new copy is kept, the oldest not yet let go";
+  WrittenThisSession(*engine, kRightMenu);
+  EXPECT_EQ(CopyFiles(0, 3, 12), Copies());
+}
+
 TEST_F(EarlierSessions, ReplaceMenuTakesOnlyAWholeMenu) {
   Add(kRightMenu, L"Notes");
   std::wstring const before = TreeShape(engine->roots[kRightMenu]);
