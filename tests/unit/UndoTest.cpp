@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "TestWindows.h"
 #include "editor/ImportShortcuts.h"
 #include "history/History.h"
+#include "history/ItemRecords.h"
 #include "history/ReplaceMenu.h"
 #include "history/UndoEntries.h"
 #include "menu/MenuEditing.h"
@@ -618,4 +620,57 @@ TEST_F(Undo, AChangeTooLargeToUndoAsksFirstAndThenNothingBeforeItCanBeUndone) {
   history->Undo();
   EXPECT_TRUE(Same(reloaded, Now()));
   EXPECT_FALSE(history->CanUndo());
+}
+
+namespace {
+
+// Makes the tree view refuse one item put in, the `nth` from now, as a tree view short of
+// memory would; the items before and after it go in.
+class RefusedInsert {
+ public:
+  RefusedInsert(HWND tree, int nth) : tree_(tree) {
+    countdown_ = nth;
+    refused = 0;
+    previous_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
+  }
+  ~RefusedInsert() { SetWindowLongPtrW(tree_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_)); }
+  RefusedInsert(RefusedInsert const&) = delete;
+  RefusedInsert& operator=(RefusedInsert const&) = delete;
+
+  static inline int refused = 0;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == TVM_INSERTITEMW && countdown_ > 0 && --countdown_ == 0) {
+      ++refused;
+      return 0;
+    }
+    return CallWindowProcW(previous_, window, message, wParam, lParam);
+  }
+
+  HWND tree_;
+  static inline WNDPROC previous_ = nullptr;
+  static inline int countdown_ = 0;
+};
+
+}  // namespace
+
+TEST_F(Undo, ItemsPutBackGoInWholeOrNotAtAll) {
+  Begin(Starts()[1]);
+  // Games with its two shortcuts, and Empty after it: four items put in, each refused in turn.
+  HTREEITEM const games = Find(L"Games");
+  std::unique_ptr<ItemRecords> const records = ItemRecords::Copy(engine->ItemOf(games), 2);
+  ASSERT_TRUE(records);
+  std::wstring const before = TreeText();
+  for (int nth = 1; nth <= 4; ++nth) {
+    SCOPED_TRACE("item " + std::to_string(nth) + " refused");
+    RefusedInsert refuse(tree, nth);
+    EXPECT_EQ(nullptr, records->PutBack(*engine, Root(kLeftMenu), TVI_LAST)) << "told that they did not all go in";
+    EXPECT_EQ(1, RefusedInsert::refused);
+    EXPECT_EQ(before, TreeText()) << "none of them is left in";
+  }
+  HTREEITEM const first = records->PutBack(*engine, Root(kLeftMenu), TVI_LAST);
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(TreeText(games), TreeText(first));
+  EXPECT_EQ(TreeText(Find(L"Empty")), TreeText(engine->NextSibling(first)));
 }
