@@ -42,8 +42,8 @@ bool History::NextRedo(ChangeAction& action, std::wstring& caption) const {
   return true;
 }
 
-void History::Undo() { Play(false); }
-void History::Redo() { Play(true); }
+bool History::Undo() { return Play(false); }
+bool History::Redo() { return Play(true); }
 
 void History::Clear() {
   steps_.clear();

@@ -674,3 +674,51 @@ TEST_F(Undo, ItemsPutBackGoInWholeOrNotAtAll) {
   EXPECT_EQ(TreeText(games), TreeText(first));
   EXPECT_EQ(TreeText(Find(L"Empty")), TreeText(engine->NextSibling(first)));
 }
+
+TEST_F(Undo, AStepThatCannotBePlayedWholeLeavesTheMenusAndTheHistoryAsTheyWere) {
+  struct Case {
+    char const* what;
+    std::function<void()> change;
+    bool redo;
+    int refuse;  // the item put in that the tree refuses
+  } const cases[] = {
+      {"undo a delete, the popup's shortcut", [&] { Select(Find(L"Games")); DeleteSelected(*engine); }, false, 2},
+      {"undo a delete all, the old root once the new one has gone", [&] { DeleteMenu(*engine, kRightMenu); }, false, 1},
+      {"undo a delete all, an entry of the old root", [&] { DeleteMenu(*engine, kRightMenu); }, false, 3},
+      {"redo a delete all, the new root once the old one has gone", [&] { DeleteMenu(*engine, kLeftMenu); }, true, 1},
+      {"undo a restore, the old root's last entry",
+       [&] {
+         Bytes const left = ReadBytes(paths[kLeftMenu]);
+         ReplaceMenu(*engine, kRightMenu, left.data(), left.size());
+       },
+       false, 5},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The menus the editor would write otherwise: Undo gives their files back byte for byte.
+    Begin(Starts()[2]);
+    Select(Root(kLeftMenu));
+    InsertSeparator(*engine);
+    State const unchanged = Now();
+    c.change();
+    State const changed = Now();
+    ASSERT_EQ(2u, history->UndoSteps());
+    if (c.redo) history->Undo();
+    State const before = Now();
+    std::size_t const undo = history->UndoSteps();
+    std::size_t const redo = history->RedoSteps();
+    {
+      RefusedInsert refuse(tree, c.refuse);
+      EXPECT_FALSE(c.redo ? history->Redo() : history->Undo()) << "told that it could not be made";
+      ASSERT_EQ(1, RefusedInsert::refused);
+    }
+    EXPECT_TRUE(Same(before, Now())) << "the menus and their files as they were";
+    EXPECT_EQ(undo, history->UndoSteps());
+    EXPECT_EQ(redo, history->RedoSteps());
+    // Nothing was lost: it plays whole once the tree takes the items.
+    EXPECT_TRUE(c.redo ? history->Redo() : history->Undo());
+    EXPECT_TRUE(Same(c.redo ? changed : unchanged, Now()));
+    EXPECT_TRUE(c.redo ? history->Undo() : history->Redo());
+    EXPECT_TRUE(Same(c.redo ? unchanged : changed, Now()));
+  }
+}
