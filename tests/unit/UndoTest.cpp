@@ -653,6 +653,24 @@ class RefusedInsert {
   static inline int countdown_ = 0;
 };
 
+// A whole menu file whose root holds the popup "Big" of `items` shortcuts of about 800 bytes each;
+// a foreign one ends the popup with a record the editor would write otherwise.
+Bytes BigMenu(std::u16string const& root, int items, bool foreign) {
+  menufile::MenuFileWriter head;
+  head.Record(Record(1, root));
+  head.Record(Record(1, u"Big"));
+  for (int i = 0; i < items; ++i)
+    head.Record(Record(0, u"Item " + std::u16string(100, u'a' + i % 26), u"\\x.exe", std::u16string(300, u'p')));
+  Bytes bytes = head.Bytes();
+  if (foreign) Append(bytes, PaddedRecord(u"Chess", u"\\Games\\chess.exe"));
+  menufile::MenuFileWriter tail;
+  tail.EndList();
+  tail.EndList();
+  tail.EndList();
+  Append(bytes, tail.Bytes());
+  return bytes;
+}
+
 }  // namespace
 
 TEST_F(Undo, ItemsPutBackGoInWholeOrNotAtAll) {
@@ -720,5 +738,39 @@ TEST_F(Undo, AStepThatCannotBePlayedWholeLeavesTheMenusAndTheHistoryAsTheyWere) 
     EXPECT_TRUE(Same(c.redo ? changed : unchanged, Now()));
     EXPECT_TRUE(c.redo ? history->Undo() : history->Redo());
     EXPECT_TRUE(Same(c.redo ? unchanged : changed, Now()));
+  }
+}
+
+TEST_F(Undo, AChangeIsAskedAboutWhenItNeedsMoreThanUndoKeepsWithTheFilesKeptBeforeIt) {
+  // A menu restored from a large file the editor would write otherwise, then a large delete:
+  // once the restore has gone to make room, its file is what the delete is undone to.
+  std::size_t const budget = 256 * 1024;
+  struct Case {
+    char const* what;
+    Start start;
+    int restored;  // the menu the large file is restored in
+  } const cases[] = {
+      {"the file restored in the menu of the delete", Starts()[1], kRightMenu},
+      {"the file restored in the other menu", {"Big in the right menu", BigMenu(u"Popdeck", 240, false), Starts()[1].left},
+       kLeftMenu},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    Begin(c.start, budget);
+    Bytes const big = BigMenu(c.restored == kRightMenu ? u"Popdeck" : u"Left Menu", 240, true);
+    ASSERT_TRUE(ReplaceMenu(*engine, c.restored, big.data(), big.size()));
+    ASSERT_EQ(0, questions) << "the restore fits on its own";
+    ASSERT_EQ(1u, history->UndoSteps());
+    HTREEITEM const popup = engine->FirstChild(Root(kRightMenu));
+    ASSERT_EQ(std::wstring(L"Big"), std::wstring(engine->ItemOf(popup)->Caption()));
+    State const before = Now();
+    answer = false;
+    Select(popup);
+    DeleteSelected(*engine);
+    EXPECT_EQ(1, questions) << "asked before";
+    EXPECT_TRUE(Same(before, Now())) << "No leaves the menus as they were";
+    EXPECT_EQ(1u, history->UndoSteps()) << "and what can be undone";
+    EXPECT_LE(history->UndoBytes(), budget);
+    questions = 0;
   }
 }
