@@ -774,3 +774,39 @@ TEST_F(Undo, AChangeIsAskedAboutWhenItNeedsMoreThanUndoKeepsWithTheFilesKeptBefo
     questions = 0;
   }
 }
+
+TEST_F(Undo, AChangeThatChangesNothingLeavesAKeptFileAndWhatCanBeDoneAgain) {
+  wchar_t folder[MAX_PATH] = {};
+  ProgramFolder(folder, true);
+  std::wstring const nothing = std::wstring(folder) + L"undo-nothing\\";
+  CreateDirectoryW(nothing.c_str(), nullptr);
+  CloseHandle(CreateFileW((nothing + L"notes.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  struct Case {
+    char const* what;
+    std::function<void()> change;
+  } const cases[] = {
+      {"a popup's settings closed with OK as they were", [&] { ApplyItemSettings(*engine, Find(L"Games"), L"Games", L"", L""); }},
+      {"a root's settings closed with OK as they were",
+       [&] { ApplyItemSettings(*engine, Root(kRightMenu), L"Popdeck", nullptr, nullptr); }},
+      {"an import of a folder with nothing to import", [&] { ImportInto(*engine, Find(L"Games"), nothing.c_str()); }},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A menu the editor would write otherwise, a change to it undone: its file as it came.
+    Begin(Starts()[2]);
+    Bytes const file = ReadBytes(paths[kRightMenu]);
+    InsertItem(*engine, Root(kRightMenu), L"Notes", L"\\notes.exe", L"", kShortcut, -1);
+    State const changed = Now();
+    history->Undo();
+    State const before = Now();
+    ASSERT_EQ(file, before.files[kRightMenu]);
+    c.change();
+    EXPECT_TRUE(Same(before, Now())) << "the file byte for byte, the tree and the popups as they were";
+    EXPECT_EQ(0u, history->UndoSteps());
+    ASSERT_EQ(1u, history->RedoSteps());
+    history->Redo();
+    EXPECT_TRUE(Same(changed, Now()));
+  }
+  DeleteFileW((nothing + L"notes.txt").c_str());
+  RemoveDirectoryW(nothing.c_str());
+}
