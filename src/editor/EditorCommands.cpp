@@ -133,6 +133,13 @@ void InsertContacts(EditorHost& host) {
   InsertItem(engine, selection, caption, path, L"", kShortcut, -1);
 }
 
+// Undo or Redo, telling the user when the step could not be played.
+void UndoOrRedo(EditorHost& host, bool redo) {
+  History& history = host.UndoHistory();
+  if (!(redo ? history.Redo() : history.Undo()))
+    ShowMessage(host.Window(), redo ? IDS_REDO_FAILED : IDS_UNDO_FAILED, IDS_WARNING);
+}
+
 }  // namespace
 
 BOOL OnEditorCommand(EditorHost& host, UINT command) {
@@ -142,8 +149,8 @@ BOOL OnEditorCommand(EditorHost& host, UINT command) {
     case IDM_PREVIEW: Preview(host); return TRUE;
     case IDM_ABOUT: ShowAbout(host); return TRUE;
     case IDM_EXIT: host.Exit(); return TRUE;
-    case IDM_UNDO: host.UndoHistory().Undo(); return TRUE;
-    case IDM_REDO: host.UndoHistory().Redo(); return TRUE;
+    case IDM_UNDO: UndoOrRedo(host, false); return TRUE;
+    case IDM_REDO: UndoOrRedo(host, true); return TRUE;
     case IDM_INSERT_SHORTCUT: InsertShortcut(host.Engine()); return TRUE;
     case IDM_INSERT_POPUP: InsertPopup(host.Engine()); return TRUE;
     case IDM_INSERT_SEPARATOR: InsertSeparator(host.Engine()); return TRUE;

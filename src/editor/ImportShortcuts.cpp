@@ -93,8 +93,11 @@ void ImportInto(MenuEngine& engine, HTREEITEM popup, wchar_t const* folder) {
     if (!change.Allowed()) return;
     HCURSOR const previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     SendMessageW(engine.TreeView(), WM_SETREDRAW, FALSE, 0);
+    // Each item found goes in first: a new first child is the sign that anything was found. A
+    // folder with nothing to import leaves the menu and its file as they are.
+    HTREEITEM const first = engine.FirstChild(popup);
     ImportFolder(engine, folder, popup, skipped);
-    MenuChanged(engine, engine.MenuIndexOf(popup));
+    if (engine.FirstChild(popup) != first) MenuChanged(engine, engine.MenuIndexOf(popup));
     SendMessageW(engine.TreeView(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(popup));
     SendMessageW(engine.TreeView(), WM_SETREDRAW, TRUE, 0);
     SetCursor(previous);

@@ -42,8 +42,8 @@ bool History::NextRedo(ChangeAction& action, std::wstring& caption) const {
   return true;
 }
 
-void History::Undo() { Play(false); }
-void History::Redo() { Play(true); }
+bool History::Undo() { return Play(false); }
+bool History::Redo() { return Play(true); }
 
 void History::Clear() {
   steps_.clear();
@@ -82,8 +82,11 @@ KeptFile History::FileNow(int menu) const {
   return base_[menu];
 }
 
+// Lets the oldest steps go until what can be undone fits the budget. The newest step that can be
+// undone stays: a change too large to undo on its own is asked about before it is made (NeedFor)
+// and then kept by no step at all.
 void History::Trim() {
-  while (done_ > 0 && UndoBytes() > budget_) DropOldest();
+  while (done_ > 1 && UndoBytes() > budget_) DropOldest();
 }
 
 void History::DropOldest() {

@@ -40,8 +40,10 @@ class History : public ChangeRecorder {
   // What Undo (Redo) would do, and the caption of the item it concerns as the tree shows it now.
   bool NextUndo(ChangeAction& action, std::wstring& caption) const;
   bool NextRedo(ChangeAction& action, std::wstring& caption) const;
-  void Undo();
-  void Redo();
+  // False when the step could not be played whole: the menus and their files are left as they
+  // were (and when even that fails, saved as they are, with nothing left to undo or redo).
+  bool Undo();
+  bool Redo();
   // Forgets every step.
   void Clear();
 
@@ -75,7 +77,7 @@ class History : public ChangeRecorder {
 
   // Playing steps
   bool Ready();
-  void Play(bool forwards);
+  bool Play(bool forwards);
   bool TouchedByDone(int menu) const;
   KeptFile FileNow(int menu) const;
   void Trim();

@@ -43,9 +43,15 @@ std::size_t History::NeedFor(ChangeAction action, HTREEITEM item, std::size_t ke
   bool const removes =
       action == ChangeAction::kDelete || action == ChangeAction::kDeleteAll || action == ChangeAction::kRestore;
   if (record && removes) need += ItemRecords::BytesFor(record, 1);
-  // The first change to a menu since its file was read as it came keeps that file for Undo.
+  // Once every older step has gone to make room, the budget holds this change's step and each
+  // menu's file as it is before the change (UndoBytes): the one the newest step left; for a menu
+  // no step that can be undone has touched, the one kept already, or the one it was read with
+  // when this change touches it.
   for (int menu : {kRightMenu, kLeftMenu}) {
-    if (engine_.fileAsIs[menu] && !TouchedByDone(menu)) need += engine_.fileAsIs[menu]->size();
+    KeptFile const now = FileNow(menu);
+    std::size_t kept = now ? now->size() : 0;
+    if (!TouchedByDone(menu) && engine_.fileAsIs[menu]) kept = std::max(kept, engine_.fileAsIs[menu]->size());
+    need += kept;
   }
   return need;
 }
@@ -109,6 +115,7 @@ void History::EndChange(HTREEITEM item) {
   steps_.push_back(std::move(current_));
   current_ = Step{};
   done_ = steps_.size();
+  // NeedFor counted what it keeps with the files before it: it fits on its own.
   Trim();
 }
 

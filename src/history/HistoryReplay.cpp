@@ -137,8 +137,8 @@ bool History::Ready() {
   return true;
 }
 
-void History::Play(bool forwards) {
-  if (!Ready() || !(forwards ? CanRedo() : CanUndo())) return;
+bool History::Play(bool forwards) {
+  if (!Ready() || !(forwards ? CanRedo() : CanUndo())) return true;
   Step& step = steps_[forwards ? done_ : done_ - 1];
   HWND const tree = engine_.TreeView();
   // Open as a change until it is saved: what it announces is told, and no other change or
@@ -146,31 +146,38 @@ void History::Play(bool forwards) {
   ++engine_.openChanges;
   playing_ = true;
   SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
+  std::size_t const count = step.operations.size();
+  auto const nth = [&](std::size_t i) -> Operation& { return step.operations[forwards ? i : count - 1 - i]; };
   Replay replay(engine_, forwards);
-  bool played = true;
-  if (forwards) {
-    for (Operation& operation : step.operations) {
-      if (!(played = replay.Run(operation))) break;
-    }
-  } else {
-    for (auto operation = step.operations.rbegin(); operation != step.operations.rend(); ++operation) {
-      if (!(played = replay.Run(*operation))) break;
-    }
+  std::size_t played = 0;
+  while (played < count && replay.Run(nth(played))) ++played;
+  bool const whole = played == count;
+  // A step that stops before its end is taken back over the operations it made (an operation
+  // that fails leaves the tree as it found it), so that the menus stay as they were.
+  bool restored = true;
+  if (!whole) {
+    Replay back(engine_, !forwards);
+    while (played > 0 && back.Run(nth(played - 1))) --played;
+    restored = played == 0;
   }
-  done_ = forwards ? done_ + 1 : done_ - 1;
+  if (whole) done_ = forwards ? done_ + 1 : done_ - 1;
   step.bytes = step.Bytes();
-  if (MenuItem* focus = ItemAt(engine_, forwards ? step.focusAfter : step.focusBefore)) {
+  // The item the step concerns on the side of it the menus are on now.
+  if (MenuItem* focus = ItemAt(engine_, forwards == whole ? step.focusAfter : step.focusBefore)) {
     SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(focus->treeItem));
     SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(focus->treeItem));
   }
   SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
   playing_ = false;
   bool const menus[2] = {step.menus[0], step.menus[1]};
-  // A step that could not be played whole leaves a tree the steps no longer describe.
-  if (!played) Clear();
+  // A tree that could not be taken back either is one the steps no longer describe.
+  if (!restored) Clear();
   for (int menu : {kRightMenu, kLeftMenu}) {
-    if (menus[menu]) MenuChangedTo(engine_, menu, replay.Within(menu), played ? FileNow(menu) : nullptr);
+    // After a step taken back the whole menu is built again: two plays touched it.
+    if (menus[menu])
+      MenuChangedTo(engine_, menu, whole ? replay.Within(menu) : nullptr, restored ? FileNow(menu) : nullptr);
   }
   --engine_.openChanges;
   Trim();
+  return whole;
 }

@@ -68,7 +68,8 @@ HTREEITEM ItemRecords::PutBack(MenuEngine& engine, HTREEITEM parent, HTREEITEM a
     std::uint32_t waiting;
   };
   std::vector<Level> levels = {{parent, tops_}};
-  HTREEITEM first = nullptr;
+  std::vector<HTREEITEM> tops;
+  tops.reserve(tops_);
   std::size_t text = 0;
   for (Record const& record : records_) {
     while (levels.size() > 1 && levels.back().waiting == 0) levels.pop_back();
@@ -82,14 +83,18 @@ HTREEITEM ItemRecords::PutBack(MenuEngine& engine, HTREEITEM parent, HTREEITEM a
     item->icon = record.icon;
     bool const top = levels.size() == 1;
     HTREEITEM const put = PutItem(engine, item, level.item, top ? after : TVI_LAST);
-    if (!put) return first;
+    if (!put) {
+      // Half a run would stand for items that are not there: what went in comes out again.
+      for (HTREEITEM in : tops) engine.DeleteTreeItem(in);
+      return nullptr;
+    }
     if (top) {
       after = put;
-      if (!first) first = put;
+      tops.push_back(put);
     }
     levels.push_back({put, record.children});
   }
-  return first;
+  return tops.empty() ? nullptr : tops.front();
 }
 
 std::size_t ItemRecords::Bytes() const { return RecordsBytes(records_.capacity(), texts_.capacity(), sizeof(Record)); }

@@ -22,7 +22,8 @@ class ItemRecords {
   static std::size_t BytesFor(MenuItem const* first, std::size_t count);
 
   // Puts the items back into the tree under `parent` (null: the top level) after `after`, in
-  // their order, each with its subtree. The first of them, or null when the tree refused it.
+  // their order, each with its subtree. The first of them; null when the tree refused any of
+  // them, and then none of them is left in the tree.
   HTREEITEM PutBack(MenuEngine& engine, HTREEITEM parent, HTREEITEM after) const;
   std::size_t Bytes() const;
 

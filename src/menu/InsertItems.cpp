@@ -198,13 +198,19 @@ void ApplyItemSettings(MenuEngine& engine, HTREEITEM treeItem, wchar_t const* ca
                        wchar_t const* parameters) {
   MenuItem* item = engine.ItemOf(treeItem);
   if (!item) return;
-  ChangeStep change(engine, ChangeAction::kEdit, treeItem);
-  if (!change.Allowed()) return;
   int icon;
   if (engine.IsRoot(treeItem)) icon = kIconRoot;
   else if (item->kind == kSeparator) icon = kIconSeparator;
   else if (item->kind == kPopup) icon = kIconFolder;
   else icon = engine.Icons().IconFor(target ? target : L"");
+  // Settings left as they were change nothing: the file stays as it is (a file kept as it came
+  // keeps its very bytes).
+  auto const same = [](ItemText now, wchar_t const* text) { return now == std::wstring_view(text ? text : L""); };
+  if (same(item->Caption(), caption) && same(item->Target(), target) && same(item->Parameters(), parameters) &&
+      item->icon == icon)
+    return;
+  ChangeStep change(engine, ChangeAction::kEdit, treeItem);
+  if (!change.Allowed()) return;
   if (engine.Recorder()) engine.Recorder()->Editing(treeItem);
   SetItemTexts(engine, treeItem, caption, target, parameters, icon);
   if (engine.Recorder()) engine.Recorder()->Edited(treeItem);

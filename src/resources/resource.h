@@ -188,6 +188,8 @@
 #define IDS_ACTION_IMPORT 40413
 #define IDS_ACTION_RESTORE 40414
 #define IDS_CANNOT_UNDO 40415
+#define IDS_UNDO_FAILED 40416
+#define IDS_REDO_FAILED 40417
 
 // Earlier menus: the dialog that lists them and the one that shows one
 #define IDD_EARLIER_MENUS 40450

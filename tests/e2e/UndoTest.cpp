@@ -89,7 +89,10 @@ class UndoKeys : public PhoneTest {
     PressKey(VK_F10);
     if (auto shown = WaitForPopup(); !shown) return shown;
     PressKey('1');
-    if (WaitUntil([] { return VisiblePopups() == 2; }, kNothingHappensWithin)) PressKey('1');
+    // A shortcut runs the messaging program; a popup opens beside the first.
+    if (!WaitUntil([] { return Messaging() != nullptr || VisiblePopups() == 2; }))
+      return ::testing::AssertionFailure() << "the first entry did nothing; " << PhoneState();
+    if (!Messaging()) PressKey('1');
     if (!WaitUntil([] { return Messaging() != nullptr; }))
       return ::testing::AssertionFailure() << "nothing ran; " << PhoneState();
     wchar_t text[128] = {};

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "TestWindows.h"
 #include "editor/ImportShortcuts.h"
 #include "history/History.h"
+#include "history/ItemRecords.h"
 #include "history/ReplaceMenu.h"
 #include "history/UndoEntries.h"
 #include "menu/MenuEditing.h"
@@ -618,4 +620,193 @@ TEST_F(Undo, AChangeTooLargeToUndoAsksFirstAndThenNothingBeforeItCanBeUndone) {
   history->Undo();
   EXPECT_TRUE(Same(reloaded, Now()));
   EXPECT_FALSE(history->CanUndo());
+}
+
+namespace {
+
+// Makes the tree view refuse one item put in, the `nth` from now, as a tree view short of
+// memory would; the items before and after it go in.
+class RefusedInsert {
+ public:
+  RefusedInsert(HWND tree, int nth) : tree_(tree) {
+    countdown_ = nth;
+    refused = 0;
+    previous_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
+  }
+  ~RefusedInsert() { SetWindowLongPtrW(tree_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_)); }
+  RefusedInsert(RefusedInsert const&) = delete;
+  RefusedInsert& operator=(RefusedInsert const&) = delete;
+
+  static inline int refused = 0;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == TVM_INSERTITEMW && countdown_ > 0 && --countdown_ == 0) {
+      ++refused;
+      return 0;
+    }
+    return CallWindowProcW(previous_, window, message, wParam, lParam);
+  }
+
+  HWND tree_;
+  static inline WNDPROC previous_ = nullptr;
+  static inline int countdown_ = 0;
+};
+
+// A whole menu file whose root holds the popup "Big" of `items` shortcuts of about 800 bytes each;
+// a foreign one ends the popup with a record the editor would write otherwise.
+Bytes BigMenu(std::u16string const& root, int items, bool foreign) {
+  menufile::MenuFileWriter head;
+  head.Record(Record(1, root));
+  head.Record(Record(1, u"Big"));
+  for (int i = 0; i < items; ++i)
+    head.Record(Record(0, u"Item " + std::u16string(100, u'a' + i % 26), u"\\x.exe", std::u16string(300, u'p')));
+  Bytes bytes = head.Bytes();
+  if (foreign) Append(bytes, PaddedRecord(u"Chess", u"\\Games\\chess.exe"));
+  menufile::MenuFileWriter tail;
+  tail.EndList();
+  tail.EndList();
+  tail.EndList();
+  Append(bytes, tail.Bytes());
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(Undo, ItemsPutBackGoInWholeOrNotAtAll) {
+  Begin(Starts()[1]);
+  // Games with its two shortcuts, and Empty after it: four items put in, each refused in turn.
+  HTREEITEM const games = Find(L"Games");
+  std::unique_ptr<ItemRecords> const records = ItemRecords::Copy(engine->ItemOf(games), 2);
+  ASSERT_TRUE(records);
+  std::wstring const before = TreeText();
+  for (int nth = 1; nth <= 4; ++nth) {
+    SCOPED_TRACE("item " + std::to_string(nth) + " refused");
+    RefusedInsert refuse(tree, nth);
+    EXPECT_EQ(nullptr, records->PutBack(*engine, Root(kLeftMenu), TVI_LAST)) << "told that they did not all go in";
+    EXPECT_EQ(1, RefusedInsert::refused);
+    EXPECT_EQ(before, TreeText()) << "none of them is left in";
+  }
+  HTREEITEM const first = records->PutBack(*engine, Root(kLeftMenu), TVI_LAST);
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(TreeText(games), TreeText(first));
+  EXPECT_EQ(TreeText(Find(L"Empty")), TreeText(engine->NextSibling(first)));
+}
+
+TEST_F(Undo, AStepThatCannotBePlayedWholeLeavesTheMenusAndTheHistoryAsTheyWere) {
+  struct Case {
+    char const* what;
+    std::function<void()> change;
+    bool redo;
+    int refuse;  // the item put in that the tree refuses
+  } const cases[] = {
+      {"undo a delete, the popup's shortcut", [&] { Select(Find(L"Games")); DeleteSelected(*engine); }, false, 2},
+      {"undo a delete all, the old root once the new one has gone", [&] { DeleteMenu(*engine, kRightMenu); }, false, 1},
+      {"undo a delete all, an entry of the old root", [&] { DeleteMenu(*engine, kRightMenu); }, false, 3},
+      {"redo a delete all, the new root once the old one has gone", [&] { DeleteMenu(*engine, kLeftMenu); }, true, 1},
+      {"undo a restore, the old root's last entry",
+       [&] {
+         Bytes const left = ReadBytes(paths[kLeftMenu]);
+         ReplaceMenu(*engine, kRightMenu, left.data(), left.size());
+       },
+       false, 5},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The menus the editor would write otherwise: Undo gives their files back byte for byte.
+    Begin(Starts()[2]);
+    Select(Root(kLeftMenu));
+    InsertSeparator(*engine);
+    State const unchanged = Now();
+    c.change();
+    State const changed = Now();
+    ASSERT_EQ(2u, history->UndoSteps());
+    if (c.redo) history->Undo();
+    State const before = Now();
+    std::size_t const undo = history->UndoSteps();
+    std::size_t const redo = history->RedoSteps();
+    {
+      RefusedInsert refuse(tree, c.refuse);
+      EXPECT_FALSE(c.redo ? history->Redo() : history->Undo()) << "told that it could not be made";
+      ASSERT_EQ(1, RefusedInsert::refused);
+    }
+    EXPECT_TRUE(Same(before, Now())) << "the menus and their files as they were";
+    EXPECT_EQ(undo, history->UndoSteps());
+    EXPECT_EQ(redo, history->RedoSteps());
+    // Nothing was lost: it plays whole once the tree takes the items.
+    EXPECT_TRUE(c.redo ? history->Redo() : history->Undo());
+    EXPECT_TRUE(Same(c.redo ? changed : unchanged, Now()));
+    EXPECT_TRUE(c.redo ? history->Undo() : history->Redo());
+    EXPECT_TRUE(Same(c.redo ? unchanged : changed, Now()));
+  }
+}
+
+TEST_F(Undo, AChangeIsAskedAboutWhenItNeedsMoreThanUndoKeepsWithTheFilesKeptBeforeIt) {
+  // A menu restored from a large file the editor would write otherwise, then a large delete:
+  // once the restore has gone to make room, its file is what the delete is undone to.
+  std::size_t const budget = 256 * 1024;
+  struct Case {
+    char const* what;
+    Start start;
+    int restored;  // the menu the large file is restored in
+  } const cases[] = {
+      {"the file restored in the menu of the delete", Starts()[1], kRightMenu},
+      {"the file restored in the other menu", {"Big in the right menu", BigMenu(u"Popdeck", 240, false), Starts()[1].left},
+       kLeftMenu},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    Begin(c.start, budget);
+    Bytes const big = BigMenu(c.restored == kRightMenu ? u"Popdeck" : u"Left Menu", 240, true);
+    ASSERT_TRUE(ReplaceMenu(*engine, c.restored, big.data(), big.size()));
+    ASSERT_EQ(0, questions) << "the restore fits on its own";
+    ASSERT_EQ(1u, history->UndoSteps());
+    HTREEITEM const popup = engine->FirstChild(Root(kRightMenu));
+    ASSERT_EQ(std::wstring(L"Big"), std::wstring(engine->ItemOf(popup)->Caption()));
+    State const before = Now();
+    answer = false;
+    Select(popup);
+    DeleteSelected(*engine);
+    EXPECT_EQ(1, questions) << "asked before";
+    EXPECT_TRUE(Same(before, Now())) << "No leaves the menus as they were";
+    EXPECT_EQ(1u, history->UndoSteps()) << "and what can be undone";
+    EXPECT_LE(history->UndoBytes(), budget);
+    questions = 0;
+  }
+}
+
+TEST_F(Undo, AChangeThatChangesNothingLeavesAKeptFileAndWhatCanBeDoneAgain) {
+  wchar_t folder[MAX_PATH] = {};
+  ProgramFolder(folder, true);
+  std::wstring const nothing = std::wstring(folder) + L"undo-nothing\\";
+  CreateDirectoryW(nothing.c_str(), nullptr);
+  CloseHandle(CreateFileW((nothing + L"notes.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  struct Case {
+    char const* what;
+    std::function<void()> change;
+  } const cases[] = {
+      {"a popup's settings closed with OK as they were", [&] { ApplyItemSettings(*engine, Find(L"Games"), L"Games", L"", L""); }},
+      {"a root's settings closed with OK as they were",
+       [&] { ApplyItemSettings(*engine, Root(kRightMenu), L"Popdeck", nullptr, nullptr); }},
+      {"an import of a folder with nothing to import", [&] { ImportInto(*engine, Find(L"Games"), nothing.c_str()); }},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A menu the editor would write otherwise, a change to it undone: its file as it came.
+    Begin(Starts()[2]);
+    Bytes const file = ReadBytes(paths[kRightMenu]);
+    InsertItem(*engine, Root(kRightMenu), L"Notes", L"\\notes.exe", L"", kShortcut, -1);
+    State const changed = Now();
+    history->Undo();
+    State const before = Now();
+    ASSERT_EQ(file, before.files[kRightMenu]);
+    c.change();
+    EXPECT_TRUE(Same(before, Now())) << "the file byte for byte, the tree and the popups as they were";
+    EXPECT_EQ(0u, history->UndoSteps());
+    ASSERT_EQ(1u, history->RedoSteps());
+    history->Redo();
+    EXPECT_TRUE(Same(changed, Now()));
+  }
+  DeleteFileW((nothing + L"notes.txt").c_str());
+  RemoveDirectoryW(nothing.c_str());
 }
