@@ -18,24 +18,9 @@
 namespace {
 
 HTREEITEM InsertFirst(MenuEngine& engine, HTREEITEM parent, MenuItem* item, int icon) {
-  TVINSERTSTRUCTW insert = {};
-  insert.hParent = parent;
-  insert.hInsertAfter = TVI_FIRST;
-  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
-  insert.item.pszText = const_cast<wchar_t*>(item->Caption().c_str());
-  insert.item.iImage = insert.item.iSelectedImage = icon;
-  insert.item.lParam = reinterpret_cast<LPARAM>(item);
-  auto inserted = reinterpret_cast<HTREEITEM>(
-      SendMessageW(engine.TreeView(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
-  if (!inserted) {
-    delete item;
-    return nullptr;
-  }
-  item->treeItem = inserted;
   item->icon = icon;
-  MenuItem* parentItem = engine.ItemOf(parent);
-  item->AttachTo(parentItem, parentItem ? parentItem->FirstChild() : nullptr);
-  if (engine.Recorder()) engine.Recorder()->Inserted(inserted);
+  HTREEITEM const inserted = PutItem(engine, item, parent, TVI_FIRST);
+  if (inserted && engine.Recorder()) engine.Recorder()->Inserted(inserted);
   return inserted;
 }
 

@@ -98,18 +98,20 @@ class CrashedSave : public PhoneTest {
   Program shell;
 };
 
+// Starts the program once: the left-key menu is made at the first start, and its entries count
+// in the tree too. The items the tree then holds, or 0 when the start failed.
+LRESULT ItemsAfterAFirstStart() {
+  Program first;
+  if (!first.Start(L"") || !WaitUntil([] { return !MenuFileRecords(L"left.menu").empty(); })) return 0;
+  return static_cast<LRESULT>(kItems + 1 + MenuFileRecords(L"left.menu").size());
+}
+
 }  // namespace
 
 TEST_F(CrashedSave, AMenuRewrittenAgainAndAgainAndKilledIsAlwaysASavedMenuWhole) {
   std::wstring const file = ProgramFolder() + L"default.menu";
-  // The left-key menu is made at the first start; its entries count in the tree too.
-  LRESULT items = 0;
-  {
-    Program first;
-    ASSERT_TRUE(first.Start(L""));
-    ASSERT_TRUE(WaitUntil([] { return !MenuFileRecords(L"left.menu").empty(); }));
-    items = static_cast<LRESULT>(kItems + 1 + MenuFileRecords(L"left.menu").size());
-  }
+  LRESULT const items = ItemsAfterAFirstStart();
+  ASSERT_NE(0, items) << "the first start";
 
   std::random_device seeds;
   unsigned const seed = seeds();
@@ -152,13 +154,8 @@ TEST_F(CrashedSave, AMenuRewrittenAgainAndAgainAndKilledIsAlwaysASavedMenuWhole)
 
 TEST_F(CrashedSave, AnUndoKilledWhileItSavesLeavesTheMenuBeforeOrAfterItWhole) {
   std::wstring const file = ProgramFolder() + L"default.menu";
-  LRESULT items = 0;
-  {
-    Program first;
-    ASSERT_TRUE(first.Start(L""));
-    ASSERT_TRUE(WaitUntil([] { return !MenuFileRecords(L"left.menu").empty(); }));
-    items = static_cast<LRESULT>(kItems + 1 + MenuFileRecords(L"left.menu").size());
-  }
+  LRESULT const items = ItemsAfterAFirstStart();
+  ASSERT_NE(0, items) << "the first start";
 
   std::random_device seeds;
   unsigned const seed = seeds();
