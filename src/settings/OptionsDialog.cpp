@@ -88,12 +88,7 @@ void OptionsDialog::LayOut() {
   int const gap = Scaled(4);
   int const box = GetSystemMetrics(SM_CXMENUCHECK) + Scaled(8);         // a check box's box and the space after it
   auto item = [dialog](UINT id) { return GetDlgItem(dialog, id); };
-  auto left = [dialog, &item](UINT id) {
-    RECT rect;
-    GetWindowRect(item(id), &rect);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
-    return static_cast<int>(rect.left);
-  };
+  auto left = [dialog, &item](UINT id) { return static_cast<int>(ClientPlacement(item(id), dialog).left); };
   auto checkBox = [&](UINT id) { return PlaceAcross(item(id), dialog, left(id), box + TextWidth(item(id))); };
   auto label = [&](UINT id, int x) { return PlaceAcross(item(id), dialog, x, TextWidth(item(id)) + Scaled(2)); };
   // A number field as wide as its widest number, its margins and its borders.
@@ -114,14 +109,10 @@ void OptionsDialog::LayOut() {
   // its unit go on a row of their own under the label, and everything below moves down.
   int const limit = right - left(kGroup0);  // as much room on the right as on the left
   if (label(kDelayUnit, number(kDelay, label(kDelayLabel, left(kDelayLabel)) + gap, L"0000") + gap) > limit) {
-    RECT field;
-    GetWindowRect(item(kDelay), &field);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&field), 2);
+    RECT const field = ClientPlacement(item(kDelay), dialog);
     int const drop = field.bottom - field.top + gap;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      RECT rect;
-      GetWindowRect(child, &rect);
-      MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+      RECT const rect = ClientPlacement(child, dialog);
       if (rect.top >= field.top && child != item(kDelayLabel))
         MoveWindow(child, rect.left, rect.top + drop, rect.right - rect.left, rect.bottom - rect.top, TRUE);
     }

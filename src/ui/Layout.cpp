@@ -6,9 +6,6 @@
 
 #include "support/Gdi.h"
 
-namespace {
-
-// The control's rectangle with its top-left corner in the dialog's client coordinates.
 RECT ClientPlacement(HWND control, HWND dialog) {
   RECT rect = {};
   GetWindowRect(control, &rect);
@@ -16,8 +13,6 @@ RECT ClientPlacement(HWND control, HWND dialog) {
   ScreenToClient(dialog, &topLeft);
   return {topLeft.x, topLeft.y, topLeft.x + (rect.right - rect.left), topLeft.y + (rect.bottom - rect.top)};
 }
-
-}  // namespace
 
 void StretchToRightEdge(HWND control, HWND dialog, int clientWidth, int margin) {
   RECT const r = ClientPlacement(control, dialog);

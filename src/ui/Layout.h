@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+// The control's rectangle with its top-left corner in the dialog's client coordinates.
+RECT ClientPlacement(HWND control, HWND dialog);
 // Moves the control's right edge to `margin` pixels from the client's right edge.
 void StretchToRightEdge(HWND control, HWND dialog, int clientWidth, int margin);
 // Moves the whole control so that its right edge lands `margin` pixels from the client's right edge.
