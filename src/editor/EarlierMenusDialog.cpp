@@ -164,11 +164,10 @@ void EarlierMenusDialog::RestoreSelected() {
   MenuEngine::EarlierCopy const sessions[2] = {engine_.earlier[0], engine_.earlier[1]};
   BeginEditingSession(engine_);
   if (!ReplaceMenu(engine_, copy.menu, bytes.data(), bytes.size())) {
-    // Nothing changed, so the session goes on as it was.
+    // Nothing changed (the copy is whole, so the user said No to a restore too large to undo,
+    // or the tree took no more items), and the session goes on as it was.
     engine_.earlier[0] = sessions[0];
     engine_.earlier[1] = sessions[1];
-    ShowFileWarning(Window(), IDS_EARLIER_NOT_RESTORED, copy.path.c_str());
-    Scan();
     return;
   }
   Close(Window(), 1);
