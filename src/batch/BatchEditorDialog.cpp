@@ -52,14 +52,6 @@ void Append(HWND list, batchfile::Command* record) {
   if (SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)) < 0) delete record;
 }
 
-void SelectRow(HWND list, int index) {
-  LVITEMW state = {};
-  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  state.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(list, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&state));
-  SendMessageW(list, LVM_ENSUREVISIBLE, index, FALSE);
-}
-
 void Set(batchfile::Command& record, wchar_t type, wchar_t const* text) {
   record.type = static_cast<char16_t>(type);
   record.hasText = text != nullptr;
@@ -86,13 +78,7 @@ BOOL BatchEditorDialog::OnInit() {
       ImageList_AddMasked(icons_, strip, RGB(255, 255, 255));
     DeleteObject(strip);
   }
-  LVCOLUMNW column = {};
-  column.mask = LVCF_WIDTH;
-  column.cx = 100;
-  SendMessageW(list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-  SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-  // The rows were measured before this dialog could answer; setting the font measures again.
-  SendMessageW(list_, WM_SETFONT, SendMessageW(list_, WM_GETFONT, 0, 0), TRUE);
+  MakeRowList(list_);
   if (newMode_) {
     wchar_t name[kTextCapacity] = {};
     LoadText(name, IDS_NEW_BATCH);
@@ -109,7 +95,7 @@ BOOL BatchEditorDialog::OnInit() {
       return FALSE;
     }
     for (auto& command : commands) Append(list_, new batchfile::Command(command));
-    if (SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) > 0) SelectRow(list_, 0);
+    if (SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) > 0) SelectListRow(list_, 0);
   }
   PostCommandOnEnter(list_, IDM_BATCH_EDIT);
   RECT client;
@@ -147,7 +133,7 @@ void BatchEditorDialog::Insert(wchar_t type) {
   auto* record = new batchfile::Command;
   Set(*record, editor.Type(), editor.Text());
   Append(list_, record);
-  SelectRow(list_, 0);
+  SelectListRow(list_, 0);
   modified_ = true;
 }
 
@@ -172,7 +158,7 @@ void BatchEditorDialog::Move(int step) {
   batchfile::Command* theirs = RecordAt(list_, other);
   SetRecord(list_, row, theirs);
   SetRecord(list_, other, mine);
-  SelectRow(list_, other);
+  SelectListRow(list_, other);
   SendMessageW(list_, LVM_REDRAWITEMS, row < other ? row : other, row < other ? other : row);
   modified_ = true;
 }

@@ -20,33 +20,12 @@ namespace {
 // How many copies of one batch Copy makes names for.
 int const kMostCopies = 99;
 
-void AddRow(HWND list, wchar_t const* name) {
-  LVITEMW item = {};
-  item.mask = LVIF_TEXT;
-  item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-  item.pszText = const_cast<wchar_t*>(name);
-  SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-}
-
-void SelectRow(HWND list, int index) {
-  LVITEMW state = {};
-  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  state.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(list, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&state));
-}
-
 }  // namespace
 
 BOOL BatchManagerDialog::OnInit() {
   list_ = GetDlgItem(Window(), IDC_COMMAND_LIST);
   PostCommandOnEnter(list_, IDM_BATCH_EDIT);
-  LVCOLUMNW column = {};
-  column.mask = LVCF_WIDTH;
-  column.cx = 100;
-  SendMessageW(list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-  SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-  // The rows were measured before this dialog could answer; setting the font measures again.
-  SendMessageW(list_, WM_SETFONT, SendMessageW(list_, WM_GETFONT, 0, 0), TRUE);
+  MakeRowList(list_);
   RECT client;
   GetClientRect(Window(), &client);
   OnLayout(client.right, client.bottom);
@@ -68,12 +47,12 @@ void BatchManagerDialog::Scan() {
       wchar_t* dot = wcsrchr(entry.cFileName, L'.');
       if (!dot || _wcsicmp(dot + 1, L"btr") != 0) continue;
       *dot = L'\0';
-      AddRow(list_, entry.cFileName);
+      AppendListRow(list_, entry.cFileName);
     } while (FindNextFileW(search, &entry));
     FindClose(search);
   }
-  if (SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) == 0) AddRow(list_, L"");  // the placeholder
-  SelectRow(list_, 0);
+  if (SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) == 0) AppendListRow(list_, L"");  // the placeholder
+  SelectListRow(list_, 0);
 }
 
 bool BatchManagerDialog::SelectedName(wchar_t* name) const {
@@ -123,8 +102,8 @@ void BatchManagerDialog::DeleteSelected() {
   if (!DeleteFileW(BatchFilePath(name).c_str())) return;
   SendMessageW(list_, LVM_DELETEITEM, GetSelectedListIndex(list_), 0);
   if (SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) == 0) {
-    AddRow(list_, L"");
-    SelectRow(list_, 0);
+    AppendListRow(list_, L"");
+    SelectListRow(list_, 0);
   }
 }
 

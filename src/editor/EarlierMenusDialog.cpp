@@ -36,21 +36,6 @@ std::wstring Counted(std::size_t count, UINT one, UINT many) {
   return text;
 }
 
-void AddRow(HWND list, std::wstring const& text) {
-  LVITEMW item = {};
-  item.mask = LVIF_TEXT;
-  item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-  item.pszText = const_cast<wchar_t*>(text.c_str());
-  SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-}
-
-void SelectRow(HWND list, int index) {
-  LVITEMW state = {};
-  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  state.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(list, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&state));
-}
-
 // "Right menu, 12 items": the first line of a copy's row.
 std::wstring MenuAndItems(EarlierMenu const& copy) {
   wchar_t menu[kTextCapacity] = {};
@@ -73,13 +58,7 @@ BOOL EarlierMenusDialog::OnInit() {
   list_ = GetDlgItem(Window(), IDC_EARLIER_LIST);
   note_ = GetDlgItem(Window(), IDC_EARLIER_NOTE);
   PostCommandOnEnter(list_, IDM_EARLIER_PREVIEW);
-  LVCOLUMNW column = {};
-  column.mask = LVCF_WIDTH;
-  column.cx = 100;
-  SendMessageW(list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-  SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-  // The rows were measured before this dialog could answer; setting the font measures again.
-  SendMessageW(list_, WM_SETFONT, SendMessageW(list_, WM_GETFONT, 0, 0), TRUE);
+  MakeRowList(list_);
   Scan();
   SetFocus(list_);
   return FALSE;
@@ -88,8 +67,8 @@ BOOL EarlierMenusDialog::OnInit() {
 void EarlierMenusDialog::Scan() {
   copies_ = ListEarlierMenus(folder_.c_str());
   SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
-  for (EarlierMenu const& copy : copies_.copies) AddRow(list_, DescribeEarlierMenu(copy));
-  if (!copies_.copies.empty()) SelectRow(list_, 0);
+  for (EarlierMenu const& copy : copies_.copies) AppendListRow(list_, DescribeEarlierMenu(copy).c_str());
+  if (!copies_.copies.empty()) SelectListRow(list_, 0);
   SetWindowTextW(note_, Note().c_str());
   RECT client;
   GetClientRect(Window(), &client);

@@ -6,6 +6,14 @@
 
 void PostCommandOnEnter(HWND list, UINT command);
 
+// Makes a report list view one column of whole-row selection, its owner-drawn rows measured
+// again now that its dialog answers.
+void MakeRowList(HWND list);
+// Adds a row of text at the end of the list.
+void AppendListRow(HWND list, wchar_t const* text);
+// Selects and focuses a row and scrolls it into view.
+void SelectListRow(HWND list, int index);
+
 // An owner-drawn list row's background and text colours, selected or not.
 void PaintListRow(DRAWITEMSTRUCT const& draw);
 

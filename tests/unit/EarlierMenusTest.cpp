@@ -330,25 +330,7 @@ class EarlierSessions : public ::testing::Test {
     return Shape(ReadAll(std::wstring(folder) + L"\\" + NameOf(menu, number)));
   }
   std::wstring FileShape(int menu) { return Shape(ReadAll(paths[menu])); }
-  std::wstring TreeText(HTREEITEM item) {
-    wchar_t text[MAX_PATH] = {};
-    TVITEMW query = {};
-    query.mask = TVIF_TEXT;
-    query.hItem = item;
-    query.pszText = text;
-    query.cchTextMax = MAX_PATH;
-    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&query));
-    return text;
-  }
-  std::wstring TreeShape(HTREEITEM item) {
-    std::wstring shape = TreeText(item);
-    HTREEITEM child = engine->FirstChild(item);
-    if (!child) return shape;
-    shape += L"(";
-    for (bool first = true; child; child = engine->NextSibling(child), first = false)
-      shape += (first ? L"" : L",") + TreeShape(child);
-    return shape + L")";
-  }
+  std::wstring TreeShape(HTREEITEM item) { return testing_windows::TreeShape(tree, item); }
 
   HWND owner = nullptr;
   HWND tree = nullptr;

@@ -72,25 +72,9 @@ class MenuEditing : public ::testing::Test {
   HTREEITEM Add(HTREEITEM anchor, wchar_t const* caption, int kind = kShortcut) {
     return InsertItem(*engine, anchor, caption, kind == kShortcut ? L"\\x.exe" : L"", L"", kind, 0);
   }
-  std::wstring Text(HTREEITEM item) {
-    wchar_t text[MAX_PATH] = {};
-    TVITEMW query = {};
-    query.mask = TVIF_TEXT;
-    query.hItem = item;
-    query.pszText = text;
-    query.cchTextMax = MAX_PATH;
-    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&query));
-    return text;
-  }
+  std::wstring Text(HTREEITEM item) { return testing_windows::TreeText(tree, item); }
   // The tree under `item` as "caption(child,child(...))".
-  std::wstring Shape(HTREEITEM item) {
-    std::wstring shape = Text(item);
-    HTREEITEM child = engine->FirstChild(item);
-    if (!child) return shape;
-    shape += L"(";
-    for (bool first = true; child; child = engine->NextSibling(child), first = false) shape += (first ? L"" : L",") + Shape(child);
-    return shape + L")";
-  }
+  std::wstring Shape(HTREEITEM item) { return testing_windows::TreeShape(tree, item); }
   std::wstring Menu(int menu) { return Shape(engine->roots[menu]); }
   // The menu as its file holds it.
   std::wstring FileShape(int menu) {

@@ -70,4 +70,28 @@ void Pump() {
   }
 }
 
+std::wstring TreeText(HWND tree, HTREEITEM item) {
+  wchar_t text[MAX_PATH] = {};
+  TVITEMW query = {};
+  query.mask = TVIF_TEXT;
+  query.hItem = item;
+  query.pszText = text;
+  query.cchTextMax = MAX_PATH;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&query));
+  return text;
+}
+
+std::wstring TreeShape(HWND tree, HTREEITEM item) {
+  auto next = [tree](HTREEITEM from, UINT relation) {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(from)));
+  };
+  std::wstring shape = TreeText(tree, item);
+  HTREEITEM child = next(item, TVGN_CHILD);
+  if (!child) return shape;
+  shape += L"(";
+  for (bool first = true; child; child = next(child, TVGN_NEXT), first = false)
+    shape += (first ? L"" : L",") + TreeShape(tree, child);
+  return shape + L")";
+}
+
 }  // namespace testing_windows

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
+
 class MenuEngine;
 
 namespace testing_windows {
@@ -17,5 +19,8 @@ HWND CreateTreeView(HWND parent);
 HWND CreateListView(HWND parent, int rows);
 // Dispatches pending messages of this thread.
 void Pump();
+// A tree item's text, and the tree under it as "caption(child,child(...))".
+std::wstring TreeText(HWND tree, HTREEITEM item);
+std::wstring TreeShape(HWND tree, HTREEITEM item);
 
 }  // namespace testing_windows
