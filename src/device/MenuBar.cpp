@@ -194,9 +194,14 @@ void MenuBar::Press(int index) {
   dropDown_ = submenu;
   InvalidateRect(window_, nullptr, FALSE);
   UINT const align = index == 0 ? TPM_LEFTALIGN : TPM_RIGHTALIGN;
-  KeypadOnly const keypadOnly;
-  TrackPopupMenuEx(submenu, align | TPM_BOTTOMALIGN, index == 0 ? bar.left : bar.right, bar.top,
-                   dialog_, nullptr);
+  HWND const window = window_;
+  {
+    KeypadOnly const keypadOnly;
+    TrackPopupMenuEx(submenu, align | TPM_BOTTOMALIGN, index == 0 ? bar.left : bar.right, bar.top,
+                     dialog_, nullptr);
+  }
+  // The dialog (and with it this bar) may have been destroyed while the drop-down was open.
+  if (!IsWindow(window) || GetWindowLongPtrW(window, GWLP_USERDATA) != reinterpret_cast<LONG_PTR>(this)) return;
   pressed_ = -1;
   dropDown_ = nullptr;
   if (IsWindow(window_)) {
@@ -249,6 +254,8 @@ LRESULT CALLBACK MenuBar::WindowProc(HWND window, UINT message, WPARAM wParam, L
     case kMenuBarOverrideKey: bar->OnOverrideKey(static_cast<UINT>(wParam), LOWORD(lParam)); return TRUE;
     case kMenuBarPressSoftKey: bar->Press(static_cast<int>(wParam)); return 0;
     case WM_NCDESTROY:
+      // The selection's text is a global atom, which outlives the process on the phone.
+      bar->ForgetSelection();
       RemoveWindowSubclass(bar->dialog_, &MenuBar::DialogSubclass, reinterpret_cast<UINT_PTR>(bar));
       if (GetPropW(bar->dialog_, kBarProperty) == window) RemovePropW(bar->dialog_, kBarProperty);
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);

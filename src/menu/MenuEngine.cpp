@@ -2,6 +2,8 @@
 
 #include "menu/MenuItem.h"
 
+#include <unordered_set>
+
 MenuEngine::MenuEngine(HWND owner, HWND treeView)
     : treeView_(treeView), owner_(owner), icons_(std::make_unique<IconList>()) {
   SendMessageW(treeView_, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(icons_->Handle()));
@@ -21,7 +23,34 @@ void MenuEngine::DeleteTreeItem(HTREEITEM item) {
   if (!item) return;
   if (pendingCut && IsWithin(pendingCut, item)) pendingCut = nullptr;
   ++generation_;
+  ForgetBuiltEntries(item);
   SendMessageW(treeView_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
+}
+
+// The records about to go with a subtree leave the look-ups of the built popups first: until
+// the menu is built again, a digit or a drawing finds nothing there rather than freed memory,
+// and the tree items that the tree view hands out again lead to no old record.
+void MenuEngine::ForgetBuiltEntries(HTREEITEM item) {
+  MenuItem const* top = ItemOf(item);
+  if (!top) return;
+  std::vector<HTREEITEM> trees;
+  std::unordered_set<MenuItem const*> records;
+  for (MenuItem const* at = top; at;) {
+    records.insert(at);
+    if (at->treeItem) trees.push_back(at->treeItem);
+    if (at->FirstChild()) {
+      at = at->FirstChild();
+      continue;
+    }
+    while (at != top && !at->NextSibling()) at = at->Parent();
+    at = at == top ? nullptr : at->NextSibling();
+  }
+  for (int menu : {kRightMenu, kLeftMenu}) {
+    drawnItems_[menu].Remove(trees);
+    for (MenuItem*& entry : entryItems_[menu]) {
+      if (entry && records.count(entry)) entry = nullptr;
+    }
+  }
 }
 
 bool MenuEngine::IsWithin(HTREEITEM item, HTREEITEM ancestor) const {

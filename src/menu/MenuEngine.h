@@ -113,6 +113,7 @@ class MenuEngine {
 
  private:
   HTREEITEM Next(HTREEITEM item, UINT relation) const;
+  void ForgetBuiltEntries(HTREEITEM item);
 
   HWND treeView_;
   HWND owner_;

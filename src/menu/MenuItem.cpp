@@ -38,7 +38,23 @@ void MenuItem::SetTexts(std::wstring_view caption, std::wstring_view target, std
 }
 
 MenuItem::~MenuItem() {
-  DestroySubmenu();
+  // A root destroys its popup, and with it every popup and page built inside it. An item inside
+  // another only forgets its own: the popup hangs in an entry of its parent's, which goes with
+  // the parent's (or the next rebuild walks it to drop its entries, then destroys it), and a
+  // handle destroyed here would be left in that entry, to be destroyed again or mistaken for a
+  // new popup given the same handle. The popups of the items below hang inside this one's, so
+  // they only forget theirs too, whichever of them the tree view deletes first.
+  if (parent_) ForgetSubmenu();
+  else DestroySubmenu();
+  for (MenuItem* below = firstChild_; below;) {
+    below->ForgetSubmenu();
+    if (below->firstChild_) {
+      below = below->firstChild_;
+      continue;
+    }
+    while (below->parent_ != this && !below->next_) below = below->parent_;
+    below = below->next_;
+  }
   Detach();
   // The tree view deletes the children too; they no longer have this parent.
   for (MenuItem* child = firstChild_; child; child = child->next_) child->parent_ = nullptr;

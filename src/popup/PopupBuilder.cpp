@@ -98,6 +98,7 @@ class Builder {
         if (tenth) SetRow(tenth, RowOf(tenth) + 1);  // 0 must reach "More", not the tenth entry
         current = page;
         row = 1;
+        tenth = nullptr;  // each page has its own tenth entry, or none
         used = 0;
       }
       used += height;

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "TestWindows.h"
+#include "device/Device.h"
 #include "resources/resource.h"
+#include "support/Program.h"
 #include "ui/DialogBase.h"
 #include "ui/Layout.h"
 #include "ui/Text.h"
@@ -377,4 +379,49 @@ TEST(Layout, SelectedListRow) {
   SendMessageW(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state));
   EXPECT_EQ(2, GetSelectedListIndex(list));
   DestroyWindow(owner);
+}
+
+// The soft-key bar keeps the highlighted entry's text in a global atom, which outlives the
+// process on the phone: a bar destroyed with its drop-down open (its dialog closed from
+// elsewhere) lets it go too, and no part of the bar is touched after it is gone.
+TEST_F(Dialogs, ABarDestroyedWithItsDropDownOpenLeavesNoAtomBehind) {
+  HWND dialog = CreateWindowExW(0, L"PopdeckTestOwner", L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, owner, nullptr,
+                                nullptr, nullptr);
+  HWND bar = device::CreateMenuBar(dialog, IDR_MAIN_MENU, ProgramInstance());
+  ASSERT_NE(nullptr, bar);
+  HMENU loaded = LoadMenuW(ProgramInstance(), MAKEINTRESOURCEW(IDR_MAIN_MENU));
+  wchar_t exitText[64] = {};
+  GetMenuStringW(GetSubMenu(loaded, 0), IDM_EXIT, exitText, 64, MF_BYCOMMAND);
+  DestroyMenu(loaded);
+  ASSERT_NE(L'\0', exitText[0]);
+  ASSERT_EQ(0, GlobalFindAtomW(exitText)) << "the atom is there before the test";
+
+  // While the left drop-down ("File") is open: its "Exit" entry is highlighted, then the dialog
+  // goes and the menu is ended.
+  static HWND openDialog;
+  static wchar_t const* text;
+  static bool atomWhileOpen;
+  openDialog = dialog;
+  text = exitText;
+  atomWhileOpen = false;
+  UINT_PTR const timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HMENU const menu = reinterpret_cast<HMENU>(GetPropW(openDialog, L"TestDropDown"));
+    SendMessageW(openDialog, WM_MENUSELECT, MAKEWPARAM(IDM_EXIT, MF_STRING), reinterpret_cast<LPARAM>(menu));
+    atomWhileOpen = GlobalFindAtomW(text) != 0;
+    DestroyWindow(openDialog);
+    EndMenu();
+  });
+  // The drop-down's menu, for the highlight: the bar tells its dialog as the menu opens.
+  SetWindowSubclass(dialog, [](HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) -> LRESULT {
+    if (message == WM_INITMENUPOPUP) SetPropW(window, L"TestDropDown", reinterpret_cast<HANDLE>(wParam));
+    if (message == WM_NCDESTROY) RemovePropW(window, L"TestDropDown");
+    return DefSubclassProc(window, message, wParam, lParam);
+  }, 1, 0);
+  SendMessageW(bar, device::kMenuBarPressSoftKey, 0, 0);
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(atomWhileOpen) << "the highlighted entry's text was kept while the drop-down was open";
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_FALSE(IsWindow(bar));
+  EXPECT_EQ(0, GlobalFindAtomW(exitText)) << "the atom outlived its bar";
 }

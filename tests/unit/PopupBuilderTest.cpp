@@ -4,9 +4,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "PopupUse.h"
 #include "TestWindows.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
@@ -384,4 +386,76 @@ TEST_F(Popups, AnEditInsideALongOrDeepPopupKeepsItInTheHeldKeysPopup) {
       }
     }
   }
+}
+
+// A popup with entries deleted from inside another popup, which is then built alone: its
+// records go, and nothing the popups look entries up in may still lead to them, in either
+// menu, when the tree view hands their tree items out again.
+TEST_F(Popups, APopupTakenOutOfAnotherLeavesNoLookUpToItsRecords) {
+  PopupOptions const options{true, 3, true, {}};  // pages of three, drawn by the program
+  engine->SetChangeListener([&](MenuEngine& changed, int menu, HTREEITEM within) {
+    RebuildChanged(changed, menu, within, options);
+  });
+  struct Case {
+    char const* name;
+    std::function<void(HTREEITEM)> takeOut;
+  } const cases[] = {
+      {"delete", [&](HTREEITEM inner) {
+         SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(inner));
+         DeleteSelected(*engine);
+       }},
+      {"cut and paste into the other menu", [&](HTREEITEM inner) {
+         SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(inner));
+         CutSelected(*engine);
+         SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(engine->roots[kLeftMenu]));
+         PasteOnSelected(*engine);
+       }},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int menu : {kRightMenu, kLeftMenu}) {
+      engine->DeleteMenuTree(menu);
+      engine->roots[menu] = CreateRoot(*engine, menu, false);
+    }
+    HTREEITEM const outer = Add(engine->roots[kRightMenu], kPopup, L"Outer");
+    AddShortcuts(outer, 4);
+    HTREEITEM const inner = Add(outer, kPopup, L"Inner");
+    AddShortcuts(inner, 5);
+    AddShortcuts(Add(inner, kPopup, L"Deepest"), 2);
+    AddShortcuts(outer, 2);
+    RebuildMenu(*engine, kRightMenu, options);
+    RebuildMenu(*engine, kLeftMenu, options);
+    std::vector<HTREEITEM> gone;
+    std::function<void(HTREEITEM)> collect = [&](HTREEITEM item) {
+      gone.push_back(item);
+      for (HTREEITEM child = engine->FirstChild(item); child; child = engine->NextSibling(child)) collect(child);
+    };
+    collect(inner);
+
+    c.takeOut(inner);
+    EXPECT_TRUE(popup_use::LookUpsLeadToLiveRecords(*engine, gone));
+    // New items in both menus take the freed tree items.
+    AddShortcuts(engine->roots[kLeftMenu], 12);
+    AddShortcuts(outer, 3);
+    EXPECT_TRUE(popup_use::LookUpsLeadToLiveRecords(*engine, gone));
+    for (int menu : {kRightMenu, kLeftMenu}) EXPECT_LT(0, popup_use::UseEveryPage(*engine, menu));
+  }
+}
+
+// The tenth entry of a page is numbered past 0 (which opens "More") once, for its own page: a
+// later page that breaks without a tenth entry of its own leaves it as it is.
+TEST_F(Popups, EachPageNumbersItsOwnTenthEntry) {
+  PageRoom const room{6 + 12 * 20, 6, 20, 10, 0};  // twelve entries of 20 pixels, separators 10
+  HTREEITEM const root = engine->roots[kRightMenu];
+  AddShortcuts(root, 11);
+  for (int i = 0; i < 40; ++i) {
+    Add(root, kSeparator);
+    Add(root, kShortcut);
+  }
+  RebuildMenu(*engine, kRightMenu, {false, 10, false, room});
+  Pages_ const pages = Pages(RootPopup(kRightMenu));
+  ASSERT_LT(4u, pages.size());
+  EXPECT_EQ(L"1 2 3 4 5 6 7 8 9 11 11 More", pages[0]);
+  for (std::size_t i = 1; i + 1 < pages.size(); ++i)
+    EXPECT_EQ(std::wstring::npos, pages[i].find(L"11")) << "page " << i + 1 << ": " << std::string(pages[i].begin(), pages[i].end());
 }

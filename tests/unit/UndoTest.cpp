@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "PopupUse.h"
 #include "TestWindows.h"
 #include "editor/ImportShortcuts.h"
 #include "history/History.h"
@@ -24,6 +25,7 @@
 #include "menu/MenuFile.h"
 #include "menu/MenuItem.h"
 #include "menu/MenuRecord.h"
+#include "popup/PageRoom.h"
 #include "popup/PopupBuilder.h"
 #include "resources/resource.h"
 #include "support/Program.h"
@@ -176,7 +178,10 @@ class Undo : public ::testing::Test {
       else WriteBytes(paths[menu], bytes);
     }
     engine = new MenuEngine(owner, tree);
-    engine->SetChangeListener([](MenuEngine& changed, int menu, HTREEITEM within) { RebuildChanged(changed, menu, within); });
+    engine->SetChangeListener([this](MenuEngine& changed, int menu, HTREEITEM within) {
+      if (popupOptions) RebuildChanged(changed, menu, within, *popupOptions);
+      else RebuildChanged(changed, menu, within);
+    });
     LoadMenus(*engine, kRightMenu);
     history = new History(*engine, budget, [this](std::size_t, std::size_t) {
       ++questions;
@@ -189,6 +194,9 @@ class Undo : public ::testing::Test {
     delete engine;
     engine = nullptr;
   }
+
+  // How the popups are built; the settings' when not set.
+  std::unique_ptr<PopupOptions> popupOptions;
 
   void Select(HTREEITEM item) { SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)); }
   HTREEITEM Root(int menu) const { return engine->roots[menu]; }
@@ -405,7 +413,14 @@ class Undo : public ::testing::Test {
 
 }  // namespace
 
+// The popups are paged (three rows a page) and drawn with a skin: Undo and Redo rebuild one
+// paged popup alone, and after each step every page is used as the held key would use it.
 TEST_F(Undo, RandomChangesUndoToTheFirstFilesAndRedoToTheLastByteForByte) {
+  popupOptions = std::make_unique<PopupOptions>(PopupOptions{true, 3, true, PageRoomOnScreen(true)});
+  auto const useThePopups = [&](char const* when, std::size_t step) {
+    ASSERT_TRUE(popup_use::LookUpsLeadToLiveRecords(*engine)) << when << " step " << step;
+    for (int menu : {kRightMenu, kLeftMenu}) popup_use::UseEveryPage(*engine, menu);
+  };
   std::vector<Start> const starts = Starts();
   for (unsigned seed = 1; seed <= 24; ++seed) {
     Start const& start = starts[seed % starts.size()];
@@ -420,6 +435,7 @@ TEST_F(Undo, RandomChangesUndoToTheFirstFilesAndRedoToTheLastByteForByte) {
     std::vector<std::string> names;
     for (int change = 0; change < 40; ++change) {
       std::string const name = RandomChange(random, change);
+      useThePopups(name.c_str(), change);
       State now = Now();
       if (history->UndoSteps() == states.size()) {
         names.push_back(name);
@@ -440,12 +456,14 @@ TEST_F(Undo, RandomChangesUndoToTheFirstFilesAndRedoToTheLastByteForByte) {
     for (std::size_t step = states.size() - 1; step > 0; --step) {
       history->Undo();
       ASSERT_TRUE(Same(states[step - 1], Now())) << "undoing step " << step << ", " << names[step - 1];
+      useThePopups("undoing", step);
     }
     EXPECT_FALSE(history->CanUndo());
     EXPECT_EQ(start.right.empty() ? states[0].files[0] : start.right, ReadBytes(paths[0])) << "the first file, byte for byte";
     for (std::size_t step = 1; step < states.size(); ++step) {
       history->Redo();
       ASSERT_TRUE(Same(states[step], Now())) << "doing step " << step << " again, " << names[step - 1];
+      useThePopups("doing again", step);
     }
     EXPECT_FALSE(history->CanRedo());
     // Half way back, and a new change: what could have been done again is gone.
@@ -809,4 +827,65 @@ TEST_F(Undo, AChangeThatChangesNothingLeavesAKeptFileAndWhatCanBeDoneAgain) {
   }
   DeleteFileW((nothing + L"notes.txt").c_str());
   RemoveDirectoryW(nothing.c_str());
+}
+
+// A popup with entries inside a paged, skinned popup that is built alone: deleted, cut to the
+// other menu, and each brought back by Undo and taken out again by Redo. After each, nothing
+// the popups look entries up in leads to a record that went, and every page is used.
+TEST_F(Undo, APopupTakenOutAndBroughtBackInsideAnotherLeavesNoLookUpToRecordsThatWent) {
+  popupOptions = std::make_unique<PopupOptions>(PopupOptions{true, 3, true, PageRoomOnScreen(true)});
+  menufile::MenuFileWriter right;
+  right.Record(Record(1, u"Popdeck"));
+  right.Record(Record(1, u"Outer"));
+  for (char16_t const* caption : {u"o1", u"o2", u"o3", u"o4"}) right.Record(Record(0, caption, u"\\o.exe"));
+  right.Record(Record(1, u"Inner"));
+  for (char16_t const* caption : {u"i1", u"i2", u"i3", u"i4", u"i5"}) right.Record(Record(0, caption, u"\\i.exe"));
+  right.Record(Record(1, u"Deepest"));
+  right.Record(Record(0, u"d1", u"\\d.exe"));
+  right.Record(Record(0, u"d2", u"\\d.exe"));
+  right.EndList();
+  right.EndList();
+  right.Record(Record(0, u"o5", u"\\o.exe"));
+  right.EndList();
+  right.EndList();
+  right.EndList();
+
+  struct Case {
+    char const* name;
+    std::function<void()> takeOut;
+  } const cases[] = {
+      {"delete", [&] {
+         Select(Find(L"Inner"));
+         DeleteSelected(*engine);
+       }},
+      {"cut and paste into the other menu", [&] {
+         Select(Find(L"Inner"));
+         CutSelected(*engine);
+         Select(Root(kLeftMenu));
+         PasteOnSelected(*engine);
+       }},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    Begin({"a popup in a popup", right.Bytes(), {}});
+    std::vector<HTREEITEM> const before = Items(true);
+    auto const check = [&](char const* when) {
+      EXPECT_TRUE(popup_use::LookUpsLeadToLiveRecords(*engine, before)) << when;
+      for (int menu : {kRightMenu, kLeftMenu}) EXPECT_LT(0, popup_use::UseEveryPage(*engine, menu)) << when;
+    };
+    c.takeOut();
+    check("taken out");
+    history->Undo();
+    ASSERT_NE(nullptr, Find(L"d2"));
+    EXPECT_EQ(kRightMenu, engine->MenuIndexOf(Find(L"Inner")));
+    check("undone");
+    history->Redo();
+    HTREEITEM const inner = Find(L"Inner");
+    EXPECT_TRUE(!inner || engine->MenuIndexOf(inner) == kLeftMenu);
+    check("done again");
+    // New items take the tree items that went.
+    Select(Root(kLeftMenu));
+    for (int i = 0; i < 6; ++i) InsertSeparator(*engine);
+    check("done again, then new items");
+  }
 }
