@@ -142,10 +142,21 @@ PhoneTest::PhoneTest() {
 
 PhoneTest::~PhoneTest() {
   // A program that was asked to end may take a moment to do so.
-  if (WaitUntil([] { return OurRunningPrograms().empty(); }, 5000)) return;
-  ADD_FAILURE() << "left running by the test: " << Names(OurRunningPrograms());
-  EndOurPrograms();
+  if (!WaitUntil([] { return OurRunningPrograms().empty(); }, 5000)) {
+    ADD_FAILURE() << "left running by the test: " << Names(OurRunningPrograms());
+    EndOurPrograms();
+  }
+  // The program on the test phone runs on the guard heap, which stops it at a read or write
+  // past a block or after its delete and leaves its report beside the program.
+  std::wstring const report = GuardHeapReportPath();
+  std::vector<std::uint8_t> const text = ReadFileBytes(report);
+  if (text.empty()) return;
+  ADD_FAILURE() << "the guard heap stopped the program (tools/guard-symbols reads this):\n"
+                << std::string(text.begin(), text.end());
+  DeleteFileW(report.c_str());
 }
+
+std::wstring GuardHeapReportPath() { return ProgramFolder() + L"guard-heap-report.txt"; }
 
 bool WaitUntil(std::function<bool()> const& condition, DWORD milliseconds) {
   DWORD const start = GetTickCount();

@@ -57,6 +57,9 @@ class PhoneTest : public ::testing::Test {
   ~PhoneTest() override;
 };
 
+// Where the guard heap of the test phone's program leaves its report when it stops it.
+std::wstring GuardHeapReportPath();
+
 // The programs of ours that run in the phone now, by file name.
 std::vector<std::wstring> OurRunningPrograms();
 // Ends the copies of a program of ours (say "phoneshell.exe") that run in the phone.
