@@ -140,13 +140,16 @@ class Monkey : public PhoneTest {
            PhoneState() + (report.empty() ? "" : "\nthe guard heap's report:\n" + std::string(report.begin(), report.end()));
   }
 
-  // Every visible window of the program lies on the screen.
+  // Every visible window of the program lies on the screen, but the window that owns an open
+  // popup, which the program keeps beside the screen on purpose (untitled, of the platform's
+  // dialog class).
   ::testing::AssertionResult WindowsOnTheScreen() const {
     struct Search {
       DWORD process;
       RECT screen;
+      bool popupOpen;
       std::string outside;
-    } search{GetProcessId(program_.Process()), {0, 0, ScreenWidth(), ScreenHeight()}, ""};
+    } search{GetProcessId(program_.Process()), {0, 0, ScreenWidth(), ScreenHeight()}, OpenPopup() != nullptr, ""};
     EnumWindows(
         [](HWND window, LPARAM data) -> BOOL {
           auto& s = *reinterpret_cast<Search*>(data);
@@ -158,6 +161,8 @@ class Monkey : public PhoneTest {
           if (r.left < s.screen.left || r.top < s.screen.top || r.right > s.screen.right || r.bottom > s.screen.bottom) {
             wchar_t className[64] = {};
             GetClassNameW(window, className, 64);
+            bool const popupHost = s.popupOpen && std::wstring(className) == L"#32770" && GetWindowTextLengthW(window) == 0;
+            if (popupHost) return TRUE;
             s.outside += Narrow(className) + " at " + std::to_string(r.left) + "," + std::to_string(r.top) + "-" +
                          std::to_string(r.right) + "," + std::to_string(r.bottom) + "; ";
           }
