@@ -6,6 +6,7 @@
 #include "editor/EarlierPreviewDialog.h"
 #include "history/ReplaceMenu.h"
 #include "menu/MenuEngine.h"
+#include "menu/MenuFile.h"
 #include "menu/MenuRecord.h"
 #include "support/Gdi.h"
 #include "ui/IconList.h"
@@ -25,6 +26,18 @@ std::wstring KeptWhen(FILETIME const& kept) {
   GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date, 64);
   GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &time, nullptr, clock, 64);
   return std::wstring(date) + L" " + clock;
+}
+
+// "12/18/2026 8:28 AM, copy 12": when a copy was kept and its number, which tells apart two
+// copies of one menu kept in the same minute with as many items.
+std::wstring WhenAndNumber(EarlierMenu const& copy) {
+  wchar_t format[kTextCapacity] = {};
+  LoadText(format, IDS_EARLIER_WHEN);
+  std::wstring const when = KeptWhen(copy.kept);
+  std::wstring text(wcslen(format) + when.size() + 16, L'\0');
+  int const length = swprintf(text.data(), text.size(), format, when.c_str(), static_cast<unsigned>(copy.number));
+  text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return text;
 }
 
 // A string-table text with one number in it, in its singular form for one.
@@ -49,7 +62,7 @@ std::wstring MenuAndItems(EarlierMenu const& copy) {
 
 }  // namespace
 
-std::wstring DescribeEarlierMenu(EarlierMenu const& copy) { return MenuAndItems(copy) + L", " + KeptWhen(copy.kept); }
+std::wstring DescribeEarlierMenu(EarlierMenu const& copy) { return MenuAndItems(copy) + L", " + WhenAndNumber(copy); }
 
 BOOL EarlierMenusDialog::OnInit() {
   wchar_t title[kTextCapacity] = {};
@@ -123,6 +136,13 @@ void EarlierMenusDialog::RestoreSelected() {
   EarlierMenu const* selected = Selected();
   if (!selected) return;
   EarlierMenu const copy = *selected;
+  if (engine_.unreadable[copy.menu]) {
+    // Its file is never written over (ReplaceMenu refuses): say so rather than ask.
+    wchar_t path[MAX_PATH] = {};
+    MenuFilePath(copy.menu, path);
+    ShowFileWarning(Window(), IDS_EARLIER_UNREADABLE, path);
+    return;
+  }
   std::wstring const description = DescribeEarlierMenu(copy);
   wchar_t format[kTextCapacity] = {};
   wchar_t title[kTextCapacity] = {};
@@ -190,7 +210,8 @@ UINT EarlierMenusDialog::RowHeight() const {
   return static_cast<UINT>(lines > picture ? lines : picture);
 }
 
-// Which menu and how many items on the first line, when the copy was kept on the second.
+// Which menu and how many items on the first line, when the copy was kept and its number on the
+// second.
 void EarlierMenusDialog::Draw(DRAWITEMSTRUCT const& draw) {
   PaintListRow(draw);
   if (draw.itemID >= copies_.copies.size()) return;
@@ -208,7 +229,7 @@ void EarlierMenusDialog::Draw(DRAWITEMSTRUCT const& draw) {
   second.top = first.bottom;
   UINT const format = DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
   DrawTextW(draw.hDC, MenuAndItems(copy).c_str(), -1, &first, format | DT_BOTTOM);
-  DrawTextW(draw.hDC, KeptWhen(copy.kept).c_str(), -1, &second, format | DT_TOP);
+  DrawTextW(draw.hDC, WhenAndNumber(copy).c_str(), -1, &second, format | DT_TOP);
 }
 
 void EarlierMenusDialog::OnLayout(int width, int height) {

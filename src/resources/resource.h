@@ -229,3 +229,9 @@
 #define MENUBAR_STYLE_AUTOSIZE 0x10
 #define MENUBAR_STYLE_DROPDOWN 0x08
 #define MENUBAR_NO_SUBMENU 0xFFFF
+
+// Undo and earlier menus, second pass: a copy's number in the list, a restore refused, the
+// separator's name in the Undo entries
+#define IDS_EARLIER_WHEN 40550
+#define IDS_EARLIER_UNREADABLE 40551
+#define IDS_SEPARATOR_ENTRY 40552
