@@ -528,7 +528,6 @@ TEST(EarlierMenuRows, TwoCopiesKeptInOneMinuteReadApart) {
   std::wstring const one = DescribeEarlierMenu(first);
   std::wstring const other = DescribeEarlierMenu(second);
   EXPECT_NE(one, other);
-  EXPECT_EQ(0u, one.find(L"Right menu, 5 items, ")) << std::string(one.begin(), one.end());
-  EXPECT_TRUE(one.ends_with(L", copy 12")) << std::string(one.begin(), one.end());
-  EXPECT_TRUE(other.ends_with(L", copy 13")) << std::string(other.begin(), other.end());
+  EXPECT_EQ(0u, one.find(L"Right menu, copy 12, 5 items, ")) << std::string(one.begin(), one.end());
+  EXPECT_EQ(0u, other.find(L"Right menu, copy 13, 5 items, ")) << std::string(other.begin(), other.end());
 }
