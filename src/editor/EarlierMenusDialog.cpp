@@ -6,6 +6,7 @@
 #include "editor/EarlierPreviewDialog.h"
 #include "history/ReplaceMenu.h"
 #include "menu/MenuEngine.h"
+#include "menu/MenuFile.h"
 #include "menu/MenuRecord.h"
 #include "support/Gdi.h"
 #include "ui/IconList.h"
@@ -14,6 +15,8 @@
 #include "ui/Text.h"
 
 namespace {
+
+int const kRowLines = 3;
 
 // The moment a copy was kept, in the phone's own short date and time.
 std::wstring KeptWhen(FILETIME const& kept) {
@@ -36,20 +39,26 @@ std::wstring Counted(std::size_t count, UINT one, UINT many) {
   return text;
 }
 
-// "Right menu, 12 items": the first line of a copy's row.
-std::wstring MenuAndItems(EarlierMenu const& copy) {
+// "Right menu, copy 12": which menu a copy is of and its number, which tells apart two copies of
+// one menu kept in the same minute with as many items. The first line of a copy's row.
+std::wstring MenuAndNumber(EarlierMenu const& copy) {
   wchar_t menu[kTextCapacity] = {};
   LoadText(menu, copy.menu == kRightMenu ? IDS_EARLIER_RIGHT : IDS_EARLIER_LEFT);
   wchar_t format[kTextCapacity] = {};
-  LoadText(format, copy.items == 1 ? IDS_EARLIER_ROW_ONE : IDS_EARLIER_ROW);
+  LoadText(format, IDS_EARLIER_COPY);
   wchar_t text[kTextCapacity] = {};
-  swprintf(text, kTextCapacity, format, menu, static_cast<unsigned>(copy.items));
+  swprintf(text, kTextCapacity, format, menu, static_cast<unsigned>(copy.number));
   return text;
 }
 
+// "12 items": the second line.
+std::wstring Items(EarlierMenu const& copy) { return Counted(copy.items, IDS_EARLIER_ITEMS_ONE, IDS_EARLIER_ITEMS); }
+
 }  // namespace
 
-std::wstring DescribeEarlierMenu(EarlierMenu const& copy) { return MenuAndItems(copy) + L", " + KeptWhen(copy.kept); }
+std::wstring DescribeEarlierMenu(EarlierMenu const& copy) {
+  return MenuAndNumber(copy) + L", " + Items(copy) + L", " + KeptWhen(copy.kept);
+}
 
 BOOL EarlierMenusDialog::OnInit() {
   wchar_t title[kTextCapacity] = {};
@@ -123,6 +132,13 @@ void EarlierMenusDialog::RestoreSelected() {
   EarlierMenu const* selected = Selected();
   if (!selected) return;
   EarlierMenu const copy = *selected;
+  if (engine_.unreadable[copy.menu]) {
+    // Its file is never written over (ReplaceMenu refuses): say so rather than ask.
+    wchar_t path[MAX_PATH] = {};
+    MenuFilePath(copy.menu, path);
+    ShowFileWarning(Window(), IDS_EARLIER_UNREADABLE, path);
+    return;
+  }
   std::wstring const description = DescribeEarlierMenu(copy);
   wchar_t format[kTextCapacity] = {};
   wchar_t title[kTextCapacity] = {};
@@ -173,7 +189,8 @@ void EarlierMenusDialog::OnInitMenuPopup(HMENU menu, UINT softKeyCommand) {
     EnableMenuItem(menu, command, MF_BYCOMMAND | (chosen ? MF_ENABLED : MF_GRAYED));
 }
 
-// Two lines of the list's text beside the menu's picture.
+// Three lines of the list's text beside the menu's picture: a phone's screen is too narrow for
+// a copy's number beside the date or the items beside the menu.
 UINT EarlierMenusDialog::RowHeight() const {
   HWND const list = list_ ? list_ : GetDlgItem(Window(), IDC_EARLIER_LIST);
   int text = 0;
@@ -185,12 +202,13 @@ UINT EarlierMenusDialog::RowHeight() const {
     }
     ReleaseDC(list, dc);
   }
-  int const lines = 2 * text + Scaled(6);
+  int const lines = kRowLines * text + Scaled(6);
   int const picture = GetSystemMetrics(SM_CYSMICON) + Scaled(4);
   return static_cast<UINT>(lines > picture ? lines : picture);
 }
 
-// Which menu and how many items on the first line, when the copy was kept on the second.
+// Which menu and the copy's number on the first line, how many items on the second, when the
+// copy was kept on the third.
 void EarlierMenusDialog::Draw(DRAWITEMSTRUCT const& draw) {
   PaintListRow(draw);
   if (draw.itemID >= copies_.copies.size()) return;
@@ -202,13 +220,17 @@ void EarlierMenusDialog::Draw(DRAWITEMSTRUCT const& draw) {
                  ILD_TRANSPARENT);
   r.left += GetSystemMetrics(SM_CXSMICON) + Scaled(4);
   r.right -= Scaled(2);
-  RECT first = r;
-  first.bottom = r.top + (r.bottom - r.top) / 2;
-  RECT second = r;
-  second.top = first.bottom;
-  UINT const format = DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
-  DrawTextW(draw.hDC, MenuAndItems(copy).c_str(), -1, &first, format | DT_BOTTOM);
-  DrawTextW(draw.hDC, KeptWhen(copy.kept).c_str(), -1, &second, format | DT_TOP);
+  // The lines share the row's height less its margin, half of which is above the first.
+  int const margin = Scaled(6);
+  int const line = (r.bottom - r.top - margin) / kRowLines;
+  std::wstring const lines[kRowLines] = {MenuAndNumber(copy), Items(copy), KeptWhen(copy.kept)};
+  UINT const format = DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_VCENTER;
+  for (int i = 0; i < kRowLines; ++i) {
+    RECT text = r;
+    text.top = r.top + margin / 2 + i * line;
+    text.bottom = text.top + line;
+    DrawTextW(draw.hDC, lines[i].c_str(), -1, &text, format);
+  }
 }
 
 void EarlierMenusDialog::OnLayout(int width, int height) {

@@ -14,8 +14,8 @@
 
 class MenuEngine;
 
-// "Right menu, 12 items, 5/12/2025 2:20 PM": which menu a copy is of, how many items it holds
-// and when it was kept.
+// "Right menu, copy 7, 12 items, 5/12/2025 2:20 PM": which menu a copy is of, its number (no two
+// copies of a menu read the same), how many items it holds and when it was kept.
 std::wstring DescribeEarlierMenu(EarlierMenu const& copy);
 
 class EarlierMenusDialog : public ModalDialog<EarlierMenusDialog> {

@@ -25,20 +25,24 @@ History::~History() {
   if (engine_.Recorder() == this) engine_.SetRecorder(nullptr);
 }
 
-bool History::NextUndo(ChangeAction& action, std::wstring& caption) const {
+bool History::NextUndo(ChangeAction& action, std::wstring& caption, bool& separator) const {
   if (!CanUndo()) return false;
   Step const& step = steps_[done_ - 1];
   action = step.action;
-  caption = NamedAfterTheChange(action) ? step.endCaption : step.beginCaption;
+  bool const after = NamedAfterTheChange(action);
+  caption = after ? step.endCaption : step.beginCaption;
+  separator = after ? step.endSeparator : step.beginSeparator;
   return true;
 }
 
-bool History::NextRedo(ChangeAction& action, std::wstring& caption) const {
+bool History::NextRedo(ChangeAction& action, std::wstring& caption, bool& separator) const {
   if (!CanRedo()) return false;
   Step const& step = steps_[done_];
   action = step.action;
   // An edit not yet made again shows the caption the item has now, from before it.
-  caption = NamedAfterTheChange(action) && action != ChangeAction::kEdit ? step.endCaption : step.beginCaption;
+  bool const after = NamedAfterTheChange(action) && action != ChangeAction::kEdit;
+  caption = after ? step.endCaption : step.beginCaption;
+  separator = after ? step.endSeparator : step.beginSeparator;
   return true;
 }
 
@@ -58,7 +62,9 @@ void History::Clear() {
 std::size_t History::UndoBytes() const {
   std::size_t total = 0;
   for (std::size_t i = 0; i < done_; ++i) total += steps_[i].bytes;
-  for (KeptFile const& file : base_) total += file ? file->size() : 0;
+  for (int menu : {kRightMenu, kLeftMenu}) {
+    if (base_[menu] && TouchedByDone(menu)) total += base_[menu]->size();
+  }
   return total;
 }
 

@@ -37,9 +37,10 @@ class History : public ChangeRecorder {
 
   bool CanUndo() const { return done_ > 0; }
   bool CanRedo() const { return done_ < steps_.size(); }
-  // What Undo (Redo) would do, and the caption of the item it concerns as the tree shows it now.
-  bool NextUndo(ChangeAction& action, std::wstring& caption) const;
-  bool NextRedo(ChangeAction& action, std::wstring& caption) const;
+  // What Undo (Redo) would do, and the caption of the item it concerns as the tree shows it now;
+  // `separator` when that item is a separator (whose caption is only the tree's mark).
+  bool NextUndo(ChangeAction& action, std::wstring& caption, bool& separator) const;
+  bool NextRedo(ChangeAction& action, std::wstring& caption, bool& separator) const;
   // False when the step could not be played whole: the menus and their files are left as they
   // were (and when even that fails, saved as they are, with nothing left to undo or redo).
   bool Undo();
@@ -72,6 +73,8 @@ class History : public ChangeRecorder {
   void Touch(int menu);
   void Watch(std::size_t operation, int slot, MenuItem* parent, std::int32_t before);
   void Unfollowable() { unrecorded_ = true; }
+  // The menus a change that concerns `item` can touch.
+  void MenusOf(ChangeAction action, HTREEITEM item, bool (&menus)[2]) const;
   std::size_t NeedFor(ChangeAction action, HTREEITEM item, std::size_t keptBytes) const;
   bool AskToGoOn(std::size_t bytes) const;
 
@@ -89,7 +92,8 @@ class History : public ChangeRecorder {
   std::deque<Step> steps_;
   std::size_t done_ = 0;  // steps_[0, done_) can be undone, the rest done again
   // A menu's file as it was before the oldest step that can be undone, when it is not what
-  // the program writes from the tree (see MenuEngine::fileAsIs).
+  // the program writes from the tree (see MenuEngine::fileAsIs). Counted only while a step that
+  // can be undone touches the menu: otherwise it is the menu's own file, which the engine keeps.
   KeptFile base_[2];
   // The engine's count of changes announced outside any change, when the steps last matched the tree.
   unsigned untold_ = 0;

@@ -37,21 +37,39 @@ std::unique_ptr<ItemTexts> TextsOf(MenuItem const* item) {
 
 }  // namespace
 
+void History::MenusOf(ChangeAction action, HTREEITEM item, bool (&menus)[2]) const {
+  int const menu = engine_.MenuIndexOf(item);
+  if (menu < 0) {
+    // A change that names no item (a new root) may touch either.
+    menus[kRightMenu] = menus[kLeftMenu] = true;
+    return;
+  }
+  menus[menu] = true;
+  // A paste names the item cut; the place it goes to may lie in the other menu.
+  if (action == ChangeAction::kPaste) {
+    int const target = engine_.MenuIndexOf(engine_.Selection());
+    if (target >= 0) menus[target] = true;
+    else menus[kRightMenu] = menus[kLeftMenu] = true;
+  }
+}
+
 std::size_t History::NeedFor(ChangeAction action, HTREEITEM item, std::size_t keptBytes) const {
   std::size_t need = kSmallChange + keptBytes;
   MenuItem const* record = engine_.ItemOf(item);
   bool const removes =
       action == ChangeAction::kDelete || action == ChangeAction::kDeleteAll || action == ChangeAction::kRestore;
   if (record && removes) need += ItemRecords::BytesFor(record, 1);
-  // Once every older step has gone to make room, the budget holds this change's step and each
-  // menu's file as it is before the change (UndoBytes): the one the newest step left; for a menu
-  // no step that can be undone has touched, the one kept already, or the one it was read with
-  // when this change touches it.
+  // Once every older step has gone to make room, the budget holds this change's step and the
+  // file of each menu it touches as that file is before the change (UndoBytes): the one the
+  // newest step left, or the one the menu was read with when no step that can be undone touched
+  // it. A menu only older steps touched costs nothing once they have gone: its file is the
+  // menu's own, which the engine keeps anyway.
+  bool touches[2] = {false, false};
+  MenusOf(action, item, touches);
   for (int menu : {kRightMenu, kLeftMenu}) {
-    KeptFile const now = FileNow(menu);
-    std::size_t kept = now ? now->size() : 0;
-    if (!TouchedByDone(menu) && engine_.fileAsIs[menu]) kept = std::max(kept, engine_.fileAsIs[menu]->size());
-    need += kept;
+    if (!touches[menu]) continue;
+    KeptFile const before = TouchedByDone(menu) ? FileNow(menu) : engine_.fileAsIs[menu];
+    need += before ? before->size() : 0;
   }
   return need;
 }
@@ -82,6 +100,7 @@ bool History::BeginChange(ChangeAction action, HTREEITEM item, std::size_t keptB
   unrecorded_ = false;
   if (MenuItem const* record = engine_.ItemOf(item)) {
     current_.beginCaption = record->Caption();
+    current_.beginSeparator = record->kind == kSeparator;
     if (!PathOf(engine_, record, current_.focusBefore)) current_.focusBefore.menu = -1;
   }
   return true;
@@ -104,6 +123,7 @@ void History::EndChange(HTREEITEM item) {
   if (current_.operations.empty()) return;  // nothing changed: what can be done again stays
   if (MenuItem const* record = engine_.ItemOf(item)) {
     current_.endCaption = record->Caption();
+    current_.endSeparator = record->kind == kSeparator;
     if (!PathOf(engine_, record, current_.focusAfter)) current_.focusAfter.menu = -1;
   }
   for (int menu : {kRightMenu, kLeftMenu}) {

@@ -12,6 +12,9 @@
 
 bool ReplaceMenu(MenuEngine& engine, int menu, std::uint8_t const* bytes, std::size_t size) {
   if ((menu != kRightMenu && menu != kLeftMenu) || !bytes || !menufile::IsWholeMenuFile(bytes, size)) return false;
+  // A menu whose file could not be read is never saved over that file: the restore would show
+  // in the tree and reach no file.
+  if (engine.unreadable[menu]) return false;
   // A file the program would write otherwise is kept, so that the menu's file is the one restored.
   KeptFile file;
   if (!menufile::IsWrittenMenuFile(bytes, size))

@@ -8,5 +8,6 @@ class MenuEngine;
 
 // Replaces menu `menu`'s items with those of a whole menu file's bytes and saves the menu, as one
 // change the user can undo ("Undo Restore <root caption>"). False, with nothing changed, when
-// the bytes are not a whole sound menu file.
+// the bytes are not a whole sound menu file or the menu's file could not be read (it is never
+// written over).
 bool ReplaceMenu(MenuEngine& engine, int menu, std::uint8_t const* bytes, std::size_t size);

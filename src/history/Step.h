@@ -61,6 +61,8 @@ struct Step {
   // The caption of the item it concerns, when it began and once it was made.
   std::wstring beginCaption;
   std::wstring endCaption;
+  bool beginSeparator = false;  // the item was a separator then
+  bool endSeparator = false;
   std::vector<Operation> operations;
   ItemPath focusBefore;  // the item to select when it is undone (menu -1: none)
   ItemPath focusAfter;   // and when it is done again

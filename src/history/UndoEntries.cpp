@@ -4,20 +4,18 @@
 
 #include "history/History.h"
 #include "resources/resource.h"
+#include "support/CaptionCut.h"
 #include "ui/Text.h"
 
 namespace {
 
-// A caption as a menu entry shows it: one line, no mnemonic, cut short where it is long.
+// A caption as a menu entry shows it: one line, no mnemonic, cut short where it is long (as a
+// popup's entries are, never inside a character).
 std::wstring EntryCaption(std::wstring const& caption) {
   std::size_t const kLongest = 24;
+  std::wstring const cut = caption.size() > kLongest ? CutWithEllipsis(caption, kLongest) : caption;
   std::wstring shown;
-  std::size_t length = 0;
-  for (wchar_t unit : caption) {
-    if (length++ == kLongest) {
-      shown += L"\x2026";
-      break;
-    }
+  for (wchar_t unit : cut) {
     if (unit == L'&') shown += L"&&";
     else shown += unit < L' ' ? L' ' : unit;
   }
@@ -53,8 +51,9 @@ void SetEntry(HMENU menu, UINT command, std::wstring const& text, bool enabled) 
 std::wstring UndoEntryText(History const& history, bool redo) {
   ChangeAction action = ChangeAction::kInsert;
   std::wstring caption;
+  bool separator = false;
   wchar_t text[kTextCapacity] = {};
-  if (!(redo ? history.NextRedo(action, caption) : history.NextUndo(action, caption))) {
+  if (!(redo ? history.NextRedo(action, caption, separator) : history.NextUndo(action, caption, separator))) {
     LoadText(text, redo ? IDS_REDO : IDS_UNDO);
     return text;
   }
@@ -62,6 +61,12 @@ std::wstring UndoEntryText(History const& history, bool redo) {
   wchar_t name[kTextCapacity] = {};
   LoadText(format, redo ? IDS_REDO_ENTRY : IDS_UNDO_ENTRY);
   LoadText(name, ActionText(action));
+  if (separator) {
+    // A separator's caption is only the tree's mark: it is named as the editor's command names it.
+    wchar_t separatorName[kTextCapacity] = {};
+    LoadText(separatorName, IDS_SEPARATOR_ENTRY);
+    caption = separatorName;
+  }
   swprintf(text, kTextCapacity, format, name, EntryCaption(caption).c_str());
   return text;
 }

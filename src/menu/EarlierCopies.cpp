@@ -69,6 +69,25 @@ std::vector<std::uint32_t> CopiesToDrop(std::vector<KeptCopy> copies, Limits con
   return drop;
 }
 
+std::vector<std::size_t> ListOrder(std::vector<ListedCopy> const& copies) {
+  std::vector<std::size_t> byMenu[2];
+  for (std::size_t i = 0; i < copies.size(); ++i) byMenu[copies[i].menu == 0 ? 0 : 1].push_back(i);
+  for (auto& indexes : byMenu) {
+    std::sort(indexes.begin(), indexes.end(),
+              [&](std::size_t a, std::size_t b) { return copies[a].number > copies[b].number; });
+  }
+  std::vector<std::size_t> order;
+  order.reserve(copies.size());
+  std::size_t next[2] = {0, 0};
+  while (next[0] < byMenu[0].size() || next[1] < byMenu[1].size()) {
+    int from = 0;
+    if (next[0] == byMenu[0].size()) from = 1;
+    else if (next[1] < byMenu[1].size() && copies[byMenu[1][next[1]]].kept > copies[byMenu[0][next[0]]].kept) from = 1;
+    order.push_back(byMenu[from][next[from]++]);
+  }
+  return order;
+}
+
 std::vector<std::uint32_t> MissingCopies(std::vector<std::uint32_t> numbers, std::size_t window) {
   std::vector<std::uint32_t> missing;
   if (numbers.empty() || window == 0) return missing;

@@ -90,6 +90,20 @@ struct KeptCopy {
 // kept while there are at most `limits.copies` of them with at most `limits.bytes` together.
 std::vector<std::uint32_t> CopiesToDrop(std::vector<KeptCopy> copies, Limits const& limits);
 
+// A copy as the list of earlier menus shows it: its menu, its number and when it was kept (any
+// clock's ticks; larger is later).
+struct ListedCopy {
+  int menu = 0;
+  std::uint32_t number = 0;
+  std::int64_t kept = 0;
+};
+
+// The order the copies of both menus are listed in, as indexes into `copies`: each menu's copies
+// by number, the newest first (numbers follow the order the copies were kept in, whatever the
+// phone's clock said then), and the two menus merged by when their copies were kept, the
+// right-key menu's first at the same moment.
+std::vector<std::size_t> ListOrder(std::vector<ListedCopy> const& copies);
+
 // The copies missing among those a menu should have: the numbers below the newest that are
 // absent, looking back no further than `window` copies and no further than the oldest copy
 // that is there. Oldest first.

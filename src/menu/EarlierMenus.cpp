@@ -59,6 +59,16 @@ bool SameBytes(FileBytes const& a, FileBytes const& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
+// Whether one of the copies holds these very bytes; only a copy of the same size is read.
+bool KeptAlready(std::vector<FoundCopy> const& found, FileBytes const& bytes, earlier::Limits const& limits) {
+  for (FoundCopy const& copy : found) {
+    if (copy.size != bytes.size()) continue;
+    FileBytes kept;
+    if (ReadFileBytes(copy.path.c_str(), kept, ReadLimit(limits)) && SameBytes(bytes, kept)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool EarlierFolder(wchar_t* folder) {
@@ -90,12 +100,16 @@ EarlierMenuList ListEarlierMenus(wchar_t const* folder, earlier::Limits const& l
       list.copies.push_back({menu, copy.number, copy.written, contents.items, copy.path});
     }
   }
-  std::sort(list.copies.begin(), list.copies.end(), [](EarlierMenu const& a, EarlierMenu const& b) {
-    LONG const order = CompareFileTime(&a.kept, &b.kept);
-    if (order != 0) return order > 0;
-    if (a.menu != b.menu) return a.menu < b.menu;
-    return a.number > b.number;
-  });
+  // Each menu's copies by number: a clock set back since would put them out of order by time.
+  std::vector<earlier::ListedCopy> listed;
+  for (EarlierMenu const& copy : list.copies) {
+    ULARGE_INTEGER const ticks = {{copy.kept.dwLowDateTime, copy.kept.dwHighDateTime}};
+    listed.push_back({copy.menu, copy.number, static_cast<std::int64_t>(ticks.QuadPart)});
+  }
+  std::vector<EarlierMenu> ordered;
+  ordered.reserve(list.copies.size());
+  for (std::size_t index : earlier::ListOrder(listed)) ordered.push_back(std::move(list.copies[index]));
+  list.copies = std::move(ordered);
   return list;
 }
 
@@ -118,13 +132,12 @@ bool KeepEarlierMenu(wchar_t const* folder, int menu, wchar_t const* menuPath, e
   if (bytes.size() > limits.bytes || !earlier::ReadCopy(bytes.data(), bytes.size()).whole) return true;
 
   std::vector<FoundCopy> found = FindCopies(folder, menu);
+  // A menu that is the same as any copy kept of it is there already: keeping it again would
+  // push an older copy out for nothing (a menu restored from a copy and restored again).
+  if (KeptAlready(found, bytes, limits)) return true;
   auto const newest = std::max_element(found.begin(), found.end(),
                                        [](FoundCopy const& a, FoundCopy const& b) { return a.number < b.number; });
-  if (newest != found.end()) {
-    FileBytes last;
-    if (ReadFileBytes(newest->path.c_str(), last, ReadLimit(limits)) && SameBytes(bytes, last)) return true;
-    if (newest->number >= earlier::kLastNumber) return true;
-  }
+  if (newest != found.end() && newest->number >= earlier::kLastNumber) return true;
   std::uint32_t const number = newest == found.end() ? 1 : newest->number + 1;
   std::wstring const path = PathIn(folder, Wide(earlier::CopyName(menu, number)));
   if (path.empty()) return false;

@@ -4,7 +4,7 @@
 //
 // A session runs from the program's start, or from a restore, to its exit. The copy is taken
 // just before the session's first write of that menu, so a session that changes nothing keeps
-// nothing and pushes no older copy out; a menu that is the same as its newest copy, is
+// nothing and pushes no older copy out; a menu that is the same as any copy kept of it, is
 // missing, is not a whole menu file (a damaged one is kept as ".bak" by the save instead) or
 // is larger than a menu's bound is not copied.
 #pragma once
@@ -31,7 +31,7 @@ struct EarlierMenu {
 };
 
 struct EarlierMenuList {
-  std::vector<EarlierMenu> copies;  // whole copies only, the newest first
+  std::vector<EarlierMenu> copies;  // whole copies only, in earlier::ListOrder
   std::size_t damaged = 0;          // copies that are not whole menu files (or cannot be read)
   std::size_t missing = 0;          // copies gone from the folder (see earlier::MissingCopies)
 };

@@ -198,17 +198,17 @@ void ApplyItemSettings(MenuEngine& engine, HTREEITEM treeItem, wchar_t const* ca
                        wchar_t const* parameters) {
   MenuItem* item = engine.ItemOf(treeItem);
   if (!item) return;
+  // Settings left as they were change nothing: the file stays as it is (a file kept as it came
+  // keeps its very bytes). The picture is no setting: the tree may not show the target's own
+  // yet (the icon walk has not reached the item), and the walk sets it without a change.
+  auto const same = [](ItemText now, wchar_t const* text) { return now == std::wstring_view(text ? text : L""); };
+  if (same(item->Caption(), caption) && same(item->Target(), target) && same(item->Parameters(), parameters))
+    return;
   int icon;
   if (engine.IsRoot(treeItem)) icon = kIconRoot;
   else if (item->kind == kSeparator) icon = kIconSeparator;
   else if (item->kind == kPopup) icon = kIconFolder;
   else icon = engine.Icons().IconFor(target ? target : L"");
-  // Settings left as they were change nothing: the file stays as it is (a file kept as it came
-  // keeps its very bytes).
-  auto const same = [](ItemText now, wchar_t const* text) { return now == std::wstring_view(text ? text : L""); };
-  if (same(item->Caption(), caption) && same(item->Target(), target) && same(item->Parameters(), parameters) &&
-      item->icon == icon)
-    return;
   ChangeStep change(engine, ChangeAction::kEdit, treeItem);
   if (!change.Allowed()) return;
   if (engine.Recorder()) engine.Recorder()->Editing(treeItem);

@@ -39,9 +39,12 @@ int const kFailed = 2;
 // The reason of the last failed read or write, for the message.
 std::string Reason() { return std::strerror(errno); }
 
-// Reads the whole file (or standard input) through the C library, whose failures are told by
-// its results rather than thrown: a folder or a failing card gives an error, not an abort.
-bool ReadAll(std::string const& name, std::string& bytes, std::string& error) {
+// Reads the file (or standard input) through the C library, whose failures are told by its
+// results rather than thrown: a folder or a failing card gives an error, not an abort. At most
+// `limit` bytes are read: a caller that only needs to know a file is larger than a bound reads
+// one byte past it.
+bool ReadAll(std::string const& name, std::string& bytes, std::string& error,
+             std::size_t limit = static_cast<std::size_t>(-1)) {
   bool const standardInput = name == "-";
   std::FILE* file = standardInput ? stdin : std::fopen(name.c_str(), "rb");
   if (!file) {
@@ -50,7 +53,9 @@ bool ReadAll(std::string const& name, std::string& bytes, std::string& error) {
   }
   char buffer[65536];
   errno = 0;
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof(buffer), file)) > 0;) bytes.append(buffer, got);
+  for (std::size_t got; bytes.size() < limit &&
+                        (got = std::fread(buffer, 1, std::min(sizeof(buffer), limit - bytes.size()), file)) > 0;)
+    bytes.append(buffer, got);
   bool const failed = std::ferror(file) != 0;
   if (failed) error = "cannot read " + (standardInput ? std::string("standard input") : name) + ": " + Reason();
   if (!standardInput) std::fclose(file);
@@ -162,25 +167,33 @@ int ListEarlier(std::string const& folder) {
   };
   std::vector<Copy> copies;
   std::vector<std::uint32_t> numbers[2];
+  // The listing goes step by step with error codes: a folder whose listing fails part way is
+  // reported, never thrown out of the loop.
   std::error_code failure;
   std::filesystem::directory_iterator entries(folder, failure);
-  if (failure) {
-    std::cerr << "menutext: cannot read " << folder << ": " << failure.message() << "\n";
-    return kFailed;
-  }
-  for (auto const& entry : entries) {
-    std::string const name = entry.path().filename().string();
-    auto const named = earlier::ParseCopyName(std::string_view(name));
-    if (!named || entry.is_directory(failure)) continue;
+  for (; !failure && entries != std::filesystem::directory_iterator(); entries.increment(failure)) {
+    std::filesystem::directory_entry const& entry = *entries;
+    // The name as the system gives it: a name the narrow text cannot hold is no copy, not an error.
+    std::filesystem::path const file = entry.path().filename();
+    std::basic_string_view<std::filesystem::path::value_type> const fileName = file.native();
+    auto const named = earlier::ParseCopyName(fileName);
+    std::error_code kind;
+    if (!named || entry.is_directory(kind)) continue;
+    std::string const name(fileName.begin(), fileName.end());  // a copy's name is plain ASCII
     numbers[named->menu].push_back(named->number);
     std::string bytes;
     std::string error;
     std::string state = "damaged";
-    if (ReadAll(entry.path().string(), bytes, error) && bytes.size() <= earlier::kBytesPerMenu) {
+    if (ReadAll((std::filesystem::path(folder) / name).string(), bytes, error, earlier::kBytesPerMenu + 1) &&
+        bytes.size() <= earlier::kBytesPerMenu) {
       auto const contents = earlier::ReadCopy(reinterpret_cast<std::uint8_t const*>(bytes.data()), bytes.size());
       if (contents.whole) state = std::to_string(contents.items) + (contents.items == 1 ? " item" : " items");
     }
     copies.push_back({named->menu, named->number, name + "  " + KeptWhen(entry.path()) + "  " + state});
+  }
+  if (failure) {
+    std::cerr << "menutext: cannot read " << folder << ": " << failure.message() << "\n";
+    return kFailed;
   }
   bool spoiled = false;
   for (int menu : {0, 1}) {

@@ -2,6 +2,7 @@
 
 #include <wchar.h>
 
+#include "support/CaptionCut.h"
 #include "support/Program.h"
 
 namespace {
@@ -80,9 +81,7 @@ wchar_t const* CaptionFitter::Fit(wchar_t const* caption, std::wstring& shortene
   GetTextExtentPoint32W(dc_, L"\x2026", 1, &dots);
   int fits = 0;
   GetTextExtentExPointW(dc_, caption, length, width_ - dots.cx, &fits, nullptr, &extent);
-  // A cut between the halves of a surrogate pair would leave half a character.
-  if (fits > 0 && caption[fits - 1] >= 0xD800 && caption[fits - 1] <= 0xDBFF) --fits;
-  shortened.assign(caption, static_cast<size_t>(fits > 0 ? fits : 0));
-  shortened += L'\x2026';
+  shortened = CutWithEllipsis(std::wstring_view(caption, static_cast<size_t>(length)),
+                              static_cast<size_t>(fits > 0 ? fits : 0));
   return shortened.c_str();
 }

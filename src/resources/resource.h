@@ -211,8 +211,6 @@
 #define IDS_CLOSE 40466
 #define IDS_EARLIER_RIGHT 40467
 #define IDS_EARLIER_LEFT 40468
-#define IDS_EARLIER_ROW 40469
-#define IDS_EARLIER_ROW_ONE 40470
 #define IDS_EARLIER_NONE 40471
 #define IDS_EARLIER_DAMAGED 40472
 #define IDS_EARLIER_DAMAGED_ONE 40473
@@ -229,3 +227,11 @@
 #define MENUBAR_STYLE_AUTOSIZE 0x10
 #define MENUBAR_STYLE_DROPDOWN 0x08
 #define MENUBAR_NO_SUBMENU 0xFFFF
+
+// Undo and earlier menus, second pass: a copy's number in the list, a restore refused, the
+// separator's name in the Undo entries
+#define IDS_EARLIER_COPY 40550
+#define IDS_EARLIER_UNREADABLE 40551
+#define IDS_SEPARATOR_ENTRY 40552
+#define IDS_EARLIER_ITEMS 40553
+#define IDS_EARLIER_ITEMS_ONE 40554

@@ -170,3 +170,24 @@ TEST(EarlierCopies, MissingCopiesAreTheGapsBelowTheNewest) {
     EXPECT_EQ(c.missing, earlier::MissingCopies(c.numbers, c.window)) << what;
   }
 }
+
+TEST(EarlierCopies, EachMenuIsListedByNumberAndTheTwoMergedByTime) {
+  using Copies = std::vector<earlier::ListedCopy>;
+  using Order = std::vector<std::size_t>;
+  struct Case {
+    char const* what;
+    Copies copies;
+    Order order;
+  } const cases[] = {
+      {"none", {}, {}},
+      {"one menu, clock as it was", {{0, 1, 10}, {0, 3, 30}, {0, 2, 20}}, {1, 2, 0}},
+      // Copy 3 was kept after the clock went back: still above copy 2.
+      {"one menu, clock set back", {{0, 1, 100}, {0, 2, 200}, {0, 3, 5}}, {2, 1, 0}},
+      {"two menus interleaved", {{0, 1, 10}, {1, 1, 15}, {0, 2, 20}, {1, 2, 25}}, {3, 2, 1, 0}},
+      {"the same moment: the right-key menu first", {{1, 4, 50}, {0, 9, 50}}, {1, 0}},
+      // The left menu's copy 2 was kept after the clock went back: it waits behind the right
+      // menu's copies that look newer, and its copy 1 still comes after it.
+      {"two menus, clock set back", {{0, 1, 100}, {0, 2, 200}, {1, 1, 150}, {1, 2, 5}}, {1, 0, 3, 2}},
+  };
+  for (Case const& c : cases) EXPECT_EQ(c.order, earlier::ListOrder(c.copies)) << c.what;
+}

@@ -11,11 +11,14 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <iostream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "Phone.h"
+#include "menu/EarlierCopies.h"
 #include "menu/MenuRecord.h"
 #include "resources/resource.h"
 
@@ -199,6 +202,117 @@ TEST_F(CrashedSave, AnUndoKilledWhileItSavesLeavesTheMenuBeforeOrAfterItWhole) {
     ASSERT_TRUE(after == before || after == moved)
         << "the menu before the move or after it, byte for byte (" << after.size() << " bytes)";
   }
+}
+
+namespace {
+
+int const kCopyKills = 20;
+
+// The files of the folder of earlier menus, by name.
+std::map<std::wstring, std::vector<std::uint8_t>> EarlierFiles() {
+  std::map<std::wstring, std::vector<std::uint8_t>> files;
+  std::wstring const folder = ProgramFolder() + L"Earlier\\";
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW((folder + L"*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return files;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files[entry.cFileName] = ReadFileBytes(folder + entry.cFileName);
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return files;
+}
+
+// Whether a name is one the program gives a kept copy: "default." or "left.", digits, ".menu".
+bool IsCopyName(std::wstring const& name) {
+  return earlier::ParseCopyName(std::wstring_view(name)).has_value();
+}
+
+}  // namespace
+
+// Each start's first save keeps the menu as it was among the earlier menus, through a temporary
+// file; the program is killed at random moments around that first save. The copies kept before
+// stay byte for byte, a new copy is the menu as the session found it, whole, a temporary file
+// left behind is never taken for a copy, and the menu itself is always a saved menu, whole.
+TEST_F(CrashedSave, AKillWhileAnEarlierCopyIsWrittenLeavesTheCopiesAndTheMenuWhole) {
+  std::wstring const file = ProgramFolder() + L"default.menu";
+  LRESULT const items = ItemsAfterAFirstStart();
+  ASSERT_NE(0, items) << "the first start";
+
+  std::random_device seeds;
+  unsigned const seed = seeds();
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<DWORD> moment(0, 40);
+  SCOPED_TRACE("random seed " + std::to_string(seed));
+
+  std::vector<std::u16string> captions;
+  ASSERT_TRUE(ReadCaptions(ReadFileBytes(file), captions));
+  int strays = 0;
+  for (int kill = 0; kill < kCopyKills; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill + 1));
+    Program program;
+    HWND tree = StartAndShowAll(program, items);
+    ASSERT_NE(nullptr, tree) << "the start after a kill shows every item";
+    HWND editor = GetParent(tree);
+    std::vector<std::uint8_t> const before = ReadFileBytes(file);
+    auto const copiesBefore = EarlierFiles();
+
+    // The first item goes down: the session's first save, which keeps the copy first.
+    LPARAM const root = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    LPARAM const first = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, root);
+    ASSERT_NE(0, first);
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, first);
+    for (int move = 0; move < 20; ++move) PostMessageW(editor, WM_COMMAND, IDM_DOWN, 0);
+    if (kill % 2 == 0) {
+      // Every other kill lands as the new copy's temporary file appears (none appears when
+      // the menu is the same as a kept copy): the moment the copy is being written.
+      std::uint32_t newest = 0;
+      for (auto const& [name, bytes] : copiesBefore) {
+        if (auto const named = earlier::ParseCopyName(std::wstring_view(name)); named && named->menu == 0)
+          newest = std::max(newest, named->number);
+      }
+      wchar_t temporary[MAX_PATH] = {};
+      swprintf(temporary, MAX_PATH, L"%lsEarlier\\default.%06u.menu.tmp", ProgramFolder().c_str(), newest + 1);
+      for (DWORD start = GetTickCount(); GetTickCount() - start < 3000;) {
+        if (GetFileAttributesW(temporary) != INVALID_FILE_ATTRIBUTES) break;
+        Sleep(0);
+      }
+      Sleep(moment(random) / 10);
+    } else {
+      Sleep(moment(random));
+    }
+    program.Stop();
+    ASSERT_FALSE(program.Running());
+
+    std::vector<std::uint8_t> const after = ReadFileBytes(file);
+    ASSERT_TRUE(IsAWholeMenu(captions, after)) << "the menu";
+    auto const copiesAfter = EarlierFiles();
+    int added = 0;
+    for (auto const& [name, bytes] : copiesAfter) {
+      SCOPED_TRACE(std::string(name.begin(), name.end()));
+      if (!IsCopyName(name)) {
+        if (!copiesBefore.count(name)) ++strays;  // a temporary file this kill left: no copy
+        continue;
+      }
+      ASSERT_TRUE(IsAWholeMenu(captions, bytes)) << "every copy is a whole menu";
+      auto const kept = copiesBefore.find(name);
+      if (kept != copiesBefore.end()) {
+        EXPECT_EQ(kept->second, bytes) << "a copy kept before stays byte for byte";
+      } else {
+        ++added;
+        EXPECT_EQ(before, bytes) << "a new copy is the menu as the session found it";
+      }
+    }
+    EXPECT_LE(added, 1);
+    ASSERT_TRUE(ReadCaptions(after, captions));
+  }
+  // The next session lists what is kept: no copy is damaged, and no temporary file counts.
+  Program last;
+  HWND tree = StartAndShowAll(last, items);
+  ASSERT_NE(nullptr, tree);
+  for (auto const& [name, bytes] : EarlierFiles()) {
+    if (IsCopyName(name)) EXPECT_TRUE(IsAWholeMenu(captions, bytes)) << std::string(name.begin(), name.end());
+  }
+  std::cout << "[          ] " << strays << " of " << kCopyKills << " kills left a copy's temporary file behind\n";
 }
 
 namespace {

@@ -161,3 +161,56 @@ TEST_F(EarlierMenus, AfterARestartTheMenuOfTheSessionBeforeComesBack) {
   EXPECT_TRUE(WaitUntil([&] { return GetDlgItemTextW(Messaging(), 1, text, 128) > 0; }));
   EXPECT_NE(std::wstring::npos, std::wstring(text).find(L"To: 111")) << Narrow(text);
 }
+
+// A menu whose file another program holds at the start shows empty and is never written over:
+// Restore into it says why rather than asking, and neither the menu nor its file changes.
+TEST_F(EarlierMenus, ARestoreIntoAMenuWhoseFileCouldNotBeReadSaysWhyAndChangesNothing) {
+  menufile::MenuFileWriter copy;
+  copy.Record(menufile::MenuRecord{1, u"Popdeck", u"", u""});
+  copy.Record(menufile::MenuRecord{0, u"Write to 222", u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"222\""});
+  copy.EndList();
+  copy.EndList();
+  std::vector<std::uint8_t> const bytes = copy.Bytes();
+  CreateDirectoryW((ProgramFolder() + L"Earlier").c_str(), nullptr);
+  ASSERT_TRUE(WriteWholeFile(ProgramFolder() + L"Earlier\\default.000001.menu", std::string(bytes.begin(), bytes.end())));
+  std::wstring const file = ProgramFolder() + L"default.menu";
+  std::vector<std::uint8_t> const before = ReadFileBytes(file);
+  ASSERT_FALSE(before.empty());
+
+  // Held open with no sharing until the end of the test: the program cannot read it.
+  struct HeldFile {
+    HANDLE handle;
+    ~HeldFile() { Close(); }
+    void Close() {
+      if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+      handle = INVALID_HANDLE_VALUE;
+    }
+  } held{CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)};
+  ASSERT_NE(INVALID_HANDLE_VALUE, held.handle);
+  ASSERT_TRUE(first.Start(L""));
+  ASSERT_TRUE(WaitForDialog(L"Warning")) << "the start says the menu could not be read";
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && IsWindowVisible(editor); }));
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor && FocusedWindow() == Tree(); })) << PhoneState();
+  std::vector<std::wstring> const shapes = TreeShapes(Tree());
+
+  ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_EARLIER_MENUS));
+  ASSERT_TRUE(WaitForDialog(L"Earlier Menus"));
+  HWND const dialog = FindTitled(L"Earlier Menus");
+  HWND const list = GetDlgItem(dialog, IDC_EARLIER_LIST);
+  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == list && SelectedListRow(list) == 0; }));
+  PressKey(VK_F1);  // Restore
+  ASSERT_TRUE(WaitForDialog(L"Warning")) << "no question, but why: " << PhoneState();
+  std::wstring const why = MessageText(FindTitled(L"Warning"));
+  EXPECT_NE(std::wstring::npos, why.find(L"default.menu")) << Narrow(why);
+  EXPECT_NE(std::wstring::npos, why.find(L"could not be read")) << Narrow(why);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([] { return FindTitled(L"Warning") == nullptr; }));
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; })) << "the list stays open";
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+  EXPECT_EQ(shapes, TreeShapes(Tree())) << "the menu as it was";
+  held.Close();
+  EXPECT_EQ(before, ReadFileBytes(file)) << "its file as it was";
+}

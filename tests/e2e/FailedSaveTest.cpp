@@ -165,3 +165,54 @@ TEST_F(FailedSave, AnExitWithAChangeThatStillCannotBeWrittenAsksFirst) {
   ASSERT_EQ(0u, program.WaitForExit(10000));
   EXPECT_EQ(records + 1, MenuFileRecords(L"default.menu").size());
 }
+
+// An Undo and a Redo are saved as any change: when the file cannot be written, the user is told
+// (once), the step is made in the editor, and the exit asks before what was undone is lost.
+TEST_F(FailedSave, AnUndoOrRedoThatCannotBeWrittenIsToldKeptInTheEditorAndAskedAboutAtTheExit) {
+  HWND const editor = StartEditor();
+  ASSERT_NE(nullptr, editor);
+  HWND const tree = GetDlgItem(editor, 1007);
+  std::wstring const file = ProgramFolder() + L"default.menu";
+  ASSERT_TRUE(WaitUntil([&] { return !ReadFileBytes(file).empty(); }));
+  std::size_t const records = MenuFileRecords(L"default.menu").size();
+  LRESULT const items = SendMessageW(tree, TVM_GETCOUNT, 0, 0);
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SEPARATOR));
+  ASSERT_TRUE(WaitUntil([&] { return MenuFileRecords(L"default.menu").size() == records + 1; }));
+  std::vector<std::uint8_t> const inserted = ReadFileBytes(file);
+  auto inFront = [&] { return WaitUntil([&] { return GetForegroundWindow() == editor; }); };
+  auto count = [&](LRESULT expected) { return WaitUntil([&] { return SendMessageW(tree, TVM_GETCOUNT, 0, 0) == expected; }); };
+
+  ASSERT_TRUE(Block(file));
+  ASSERT_TRUE(inFront());
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_UNDO));
+  ASSERT_TRUE(WarnedAbout(L"default.menu")) << "the Undo's save is told";
+  EXPECT_TRUE(count(items)) << "the separator is undone in the editor";
+  EXPECT_EQ(inserted, ReadFileBytes(file)) << "the file stays as it was";
+
+  // Told once: the Redo and the next Undo, which cannot be written either, say nothing more.
+  ASSERT_TRUE(inFront());
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_REDO));
+  EXPECT_TRUE(count(items + 1));
+  ASSERT_TRUE(inFront());
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_UNDO));
+  EXPECT_TRUE(count(items));
+  ASSERT_TRUE(RoundTrip(editor));
+  EXPECT_EQ(nullptr, FindTitled(L"Warning"));
+  EXPECT_EQ(inserted, ReadFileBytes(file));
+
+  // The exit asks; No keeps the editor with the menu as undone.
+  PostMessageW(editor, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitForDialog(L"Confirm")) << "the exit asks before the Undo is lost";
+  std::wstring const question = MessageText(FindTitled(L"Confirm"));
+  EXPECT_NE(std::wstring::npos, question.find(L"default.menu")) << std::string(question.begin(), question.end());
+  PressKey('N');
+  ASSERT_TRUE(WaitUntil([] { return FindTitled(L"Confirm") == nullptr; }));
+  EXPECT_TRUE(inFront()) << "the editor stays, in front";
+  EXPECT_TRUE(count(items));
+
+  // Once the file can be written, the exit writes the menu as undone.
+  Unblock();
+  PostMessageW(editor, WM_CLOSE, 0, 0);
+  ASSERT_EQ(0u, program.WaitForExit(10000));
+  EXPECT_EQ(records, MenuFileRecords(L"default.menu").size());
+}

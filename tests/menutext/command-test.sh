@@ -83,4 +83,20 @@ status=0
 grep -qE "^default.000004.menu  $when  damaged$" list.txt || fail "the damaged copy is not named: $(cat list.txt)"
 grep -qx "default.000003.menu  missing" list.txt || fail "the missing copy is not named: $(cat list.txt)"
 expect_failure "list-earlier of a missing folder" "cannot read nowhere" "$menutext" list-earlier nowhere
+
+# A copy far larger than a menu's bound is read no further than the bound and a byte: here a
+# pipe that would give 64 MB; the writer is cut off once the listing has read what it needs.
+if command -v mkfifo > /dev/null; then
+  mkfifo Earlier/default.000005.menu
+  ( written=0; head -c 67108864 /dev/zero > Earlier/default.000005.menu 2> /dev/null || written=$?
+    echo "$written" > writer.status ) &
+  writer=$!
+  status=0
+  "$menutext" list-earlier Earlier > list.txt || status=$?
+  wait "$writer"
+  [ "$status" -eq 1 ] || fail "a folder with a copy too large is listed with status $status"
+  grep -qE "^default.000005.menu  $when  damaged$" list.txt || fail "the copy too large is not named: $(cat list.txt)"
+  [ "$(cat writer.status)" -ne 0 ] || fail "list-earlier read the whole 64 MB of a copy"
+  rm Earlier/default.000005.menu
+fi
 echo "menutext command: passed"

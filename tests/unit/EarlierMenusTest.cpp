@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestWindows.h"
+#include "editor/EarlierMenusDialog.h"
 #include "history/ReplaceMenu.h"
 #include "menu/EarlierMenus.h"
 #include "menu/MenuEditing.h"
@@ -170,14 +171,22 @@ TEST_F(EarlierStore, TenCopiesOfEachMenuTheOldestGoFirst) {
   EXPECT_EQ(3u, list.copies.back().items) << "the oldest right copy";
 }
 
-TEST_F(EarlierStore, NoCopyIsTheSameAsTheNewest) {
+TEST_F(EarlierStore, NoCopyIsTheSameAsAnyKeptCopyOfItsMenu) {
   ASSERT_TRUE(Keep(0, Version(1)));
   ASSERT_TRUE(Keep(0, Version(1)));
   EXPECT_EQ(CopyFiles(0, 1, 1), FilesIn(folder)) << "the same menu again";
   ASSERT_TRUE(Keep(0, Version(2)));
   ASSERT_TRUE(Keep(0, Version(1)));
-  EXPECT_EQ(CopyFiles(0, 1, 3), FilesIn(folder)) << "only the newest copy is compared";
-  EXPECT_EQ(Version(1), Copy(0, 3));
+  EXPECT_EQ(CopyFiles(0, 1, 2), FilesIn(folder)) << "the same as an older copy";
+  ASSERT_TRUE(Keep(0, Version(3)));
+  EXPECT_EQ(CopyFiles(0, 1, 3), FilesIn(folder)) << "a menu kept nowhere yet takes the next number";
+  EXPECT_EQ(Version(3), Copy(0, 3));
+  // The other menu's copies are not its own: the same bytes are kept for it.
+  ASSERT_TRUE(Keep(1, Version(1)));
+  EXPECT_EQ(Joined(CopyFiles(0, 1, 3), CopyFiles(1, 1, 1)), FilesIn(folder));
+  // A copy of the same size with other bytes is no match.
+  ASSERT_TRUE(Keep(0, Version(3, u"Popdecx")));
+  EXPECT_EQ(Joined(CopyFiles(0, 1, 4), CopyFiles(1, 1, 1)), FilesIn(folder));
 }
 
 TEST_F(EarlierStore, AMenuThatIsMissingDamagedOrTooLargeIsNotKept) {
@@ -257,6 +266,34 @@ TEST_F(EarlierStore, AWriteThatFailsLeavesTheOldCopies) {
   EXPECT_FALSE(KeepEarlierMenu(elsewhere.c_str(), 0, menus[0].c_str()));
   EXPECT_EQ((Bytes{1, 2, 3}), ReadAll(elsewhere));
   DeleteFileW(elsewhere.c_str());
+}
+
+// The phone's clock set back between two sessions: the copies' times no longer follow their
+// numbers, and the list still shows each menu's copies in the order they were kept.
+TEST_F(EarlierStore, AClockSetBackLeavesEachMenusCopiesInTheOrderTheyWereKept) {
+  for (int version = 1; version <= 3; ++version) ASSERT_TRUE(Keep(0, Version(version)));
+  for (int version = 1; version <= 2; ++version) ASSERT_TRUE(Keep(1, Version(version, u"Left Menu")));
+  // Minutes from a day in 2026, as the copies' files say: right 1 and 2 before the clock was
+  // reset, right 3 and left 2 after it; left 1 between.
+  struct Time {
+    int menu;
+    std::uint32_t number;
+    int minute;
+  } const times[] = {{0, 1, 600}, {0, 2, 610}, {1, 1, 605}, {0, 3, 10}, {1, 2, 20}};
+  for (Time const& time : times) {
+    SYSTEMTIME clock = {2026, 12, 5, 18, static_cast<WORD>(time.minute / 60), static_cast<WORD>(time.minute % 60), 0, 0};
+    FILETIME stamp;
+    ASSERT_TRUE(SystemTimeToFileTime(&clock, &stamp));
+    HANDLE file = CreateFileW((folder + L"\\" + NameOf(time.menu, time.number)).c_str(), FILE_WRITE_ATTRIBUTES, 0,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &stamp));
+    CloseHandle(file);
+  }
+  // Each menu by number; between the menus the times decide, as far as they can.
+  std::vector<std::pair<int, std::uint32_t>> listed;
+  for (EarlierMenu const& copy : ListEarlierMenus(folder.c_str()).copies) listed.push_back({copy.menu, copy.number});
+  EXPECT_EQ((std::vector<std::pair<int, std::uint32_t>>{{1, 2}, {1, 1}, {0, 3}, {0, 2}, {0, 1}}), listed);
 }
 
 TEST_F(EarlierStore, DamagedAndMissingCopiesAreLeftOutWithACount) {
@@ -386,6 +423,41 @@ TEST_F(EarlierSessions, ARestorePutsACopyBackAndKeepsTheMenuAsItWas) {
 
 // The oldest copy goes only once the menu's own file is written: a menu restored from the
 // oldest copy is never on disk nowhere, even when its write fails.
+// Restores one after another in one session, as a user looking for the right copy makes them:
+// each restore keeps the menu as it was before it unless a copy holds it already, so the
+// copies the user is looking through stay, and no two copies hold the same menu.
+TEST_F(EarlierSessions, SeveralRestoresInOneSessionKeepTheCopiesLookedThrough) {
+  for (int session = 0; session < 11; ++session) {
+    StartSession();
+    Add(kRightMenu, (L"Item " + std::to_wstring(session)).c_str());
+  }
+  ASSERT_EQ(CopyFiles(0, 2, 11), Copies());
+  std::vector<Bytes> kept;
+  for (std::uint32_t number = 2; number <= 11; ++number) kept.push_back(ReadAll(std::wstring(folder) + L"\\" + NameOf(0, number)));
+  Bytes const current = ReadAll(paths[kRightMenu]);
+
+  StartSession();
+  for (std::uint32_t number : {5u, 6u, 7u}) {
+    SCOPED_TRACE("restore of copy " + std::to_string(number));
+    // As File > Earlier Menus restores a copy: read again, a new session, the menu replaced.
+    EarlierMenuList const list = ListEarlierMenus(folder);
+    auto const copy = std::find_if(list.copies.begin(), list.copies.end(),
+                                   [&](EarlierMenu const& c) { return c.menu == kRightMenu && c.number == number; });
+    ASSERT_NE(list.copies.end(), copy) << "the copy is still listed";
+    FileBytes bytes;
+    ASSERT_TRUE(ReadEarlierMenu(*copy, bytes));
+    BeginEditingSession(*engine);
+    ASSERT_TRUE(ReplaceMenu(*engine, kRightMenu, bytes.data(), bytes.size()));
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), ReadAll(paths[kRightMenu]));
+  }
+  // The first restore kept the menu of the session before as copy 12, which pushed the oldest
+  // out; the menus the next two restores replaced were copies 5 and 6 already.
+  EXPECT_EQ(CopyFiles(0, 3, 12), Copies());
+  EXPECT_EQ(current, ReadAll(std::wstring(folder) + L"\\" + NameOf(0, 12)));
+  for (std::uint32_t number = 3; number <= 11; ++number)
+    EXPECT_EQ(kept[number - 2], ReadAll(std::wstring(folder) + L"\\" + NameOf(0, number))) << number;
+}
+
 TEST_F(EarlierSessions, TheOldestCopyGoesOnlyOnceTheMenuIsWritten) {
   for (int session = 0; session < 11; ++session) {
     StartSession();
@@ -397,6 +469,31 @@ TEST_F(EarlierSessions, TheOldestCopyGoesOnlyOnceTheMenuIsWritten) {
   EXPECT_EQ(CopyFiles(0, 2, 12), Copies()) << "the new copy is kept, the oldest not yet let go";
   WrittenThisSession(*engine, kRightMenu);
   EXPECT_EQ(CopyFiles(0, 3, 12), Copies());
+}
+
+// A menu whose file exists but could not be read at the start shows empty and is never saved
+// over its file: a restore into it would show in the tree and reach no file, so none is made.
+TEST_F(EarlierSessions, ARestoreIntoAMenuWhoseFileCouldNotBeReadIsRefused) {
+  Add(kRightMenu, L"Notes");
+  StartSession();
+  Add(kRightMenu, L"Mail");
+  Bytes const copy = ReadAll(std::wstring(folder) + L"\\" + NameOf(0, 2));
+  ASSERT_FALSE(copy.empty());
+  Bytes const file = ReadAll(paths[kRightMenu]);
+  std::vector<std::wstring> const copies = Copies();
+  // As the start leaves a menu whose file could not be read.
+  engine->unreadable[kRightMenu] = true;
+  std::wstring const before = TreeShape(engine->roots[kRightMenu]);
+
+  BeginEditingSession(*engine);
+  EXPECT_FALSE(ReplaceMenu(*engine, kRightMenu, copy.data(), copy.size()));
+  EXPECT_EQ(before, TreeShape(engine->roots[kRightMenu])) << "the tree as it was";
+  EXPECT_EQ(file, ReadAll(paths[kRightMenu])) << "the file as it was";
+  EXPECT_EQ(copies, Copies()) << "no copy kept, none let go";
+  // The other menu's file was read: a restore into it is made.
+  Bytes const left = Version(1, u"Left Menu");
+  EXPECT_TRUE(ReplaceMenu(*engine, kLeftMenu, left.data(), left.size()));
+  EXPECT_EQ(left, ReadAll(paths[kLeftMenu]));
 }
 
 TEST_F(EarlierSessions, ReplaceMenuTakesOnlyAWholeMenu) {
@@ -413,4 +510,24 @@ TEST_F(EarlierSessions, ReplaceMenuTakesOnlyAWholeMenu) {
   }
   EXPECT_FALSE(ReplaceMenu(*engine, 2, whole.data(), whole.size())) << "no menu 2";
   EXPECT_EQ(CopyFiles(0, 1, 1), Copies());
+}
+
+// Two copies of one menu with as many items kept in the same minute (a restore and another
+// restore right after it) read apart in the list and in the restore's question.
+TEST(EarlierMenuRows, TwoCopiesKeptInOneMinuteReadApart) {
+  SYSTEMTIME clock = {2026, 12, 5, 18, 8, 28, 0, 0};
+  EarlierMenu first;
+  first.menu = kRightMenu;
+  first.number = 12;
+  first.items = 5;
+  ASSERT_TRUE(SystemTimeToFileTime(&clock, &first.kept));
+  clock.wSecond = 40;
+  EarlierMenu second = first;
+  second.number = 13;
+  ASSERT_TRUE(SystemTimeToFileTime(&clock, &second.kept));
+  std::wstring const one = DescribeEarlierMenu(first);
+  std::wstring const other = DescribeEarlierMenu(second);
+  EXPECT_NE(one, other);
+  EXPECT_EQ(0u, one.find(L"Right menu, copy 12, 5 items, ")) << std::string(one.begin(), one.end());
+  EXPECT_EQ(0u, other.find(L"Right menu, copy 13, 5 items, ")) << std::string(other.begin(), other.end());
 }

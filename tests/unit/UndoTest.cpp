@@ -547,6 +547,15 @@ TEST_F(Undo, EntriesNameWhatTheyWouldDoAndSelectTheItemTheyConcern) {
       {"a long caption with an ampersand",
        [&] { ApplyItemSettings(*engine, Find(L"Mail"), L"Mail & messages from everyone I know", L"", L""); },
        L"Undo Edit Mail && messages from eve\x2026", L"Mail", L"Redo Edit Mail", L"Mail & messages from everyone I know"},
+      // A character outside the basic plane where the entry is cut: it goes whole, never half.
+      {"a long caption with an emoji where it is cut",
+       [&] { ApplyItemSettings(*engine, Find(L"Mail"), L"Messages from everyone \xD83D\xDE00 I know", L"", L""); },
+       L"Undo Edit Messages from everyone \x2026", L"Mail", L"Redo Edit Mail", L"Messages from everyone \xD83D\xDE00 I know"},
+      {"a short caption with an emoji", [&] { ApplyItemSettings(*engine, Find(L"Mail"), L"Mail \xD83D\xDE00", L"", L""); },
+       L"Undo Edit Mail \xD83D\xDE00", L"Mail", L"Redo Edit Mail", L"Mail \xD83D\xDE00"},
+      // A separator is named as the editor's command names it, not by the tree's mark.
+      {"insert a separator", [&] { Select(Find(L"Mail")); InsertSeparator(*engine); },
+       L"Undo Insert Separator", L"Mail", L"Redo Insert Separator", L"[--]"},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);
@@ -567,6 +576,19 @@ TEST_F(Undo, EntriesNameWhatTheyWouldDoAndSelectTheItemTheyConcern) {
     history->Undo();
   }
   EXPECT_EQ(L"Undo (grayed)", entry(IDM_UNDO)) << "every change undone";
+
+  // A separator deleted, moved and cut is named the same way.
+  Select(Find(L"Mail"));
+  InsertSeparator(*engine);
+  ASSERT_NE(nullptr, Find(kSeparatorText));
+  for (auto const& [change, undo] : std::vector<std::pair<std::function<void()>, wchar_t const*>>{
+           {[&] { MoveDown(*engine); }, L"Undo Move Down Separator"},
+           {[&] { DeleteSelected(*engine); }, L"Undo Delete Separator"}}) {
+    Select(Find(kSeparatorText));
+    change();
+    EXPECT_EQ(undo, entry(IDM_UNDO));
+    history->Undo();
+  }
   DestroyMenu(bar);
 }
 
@@ -759,18 +781,22 @@ TEST_F(Undo, AStepThatCannotBePlayedWholeLeavesTheMenusAndTheHistoryAsTheyWere) 
   }
 }
 
-TEST_F(Undo, AChangeIsAskedAboutWhenItNeedsMoreThanUndoKeepsWithTheFilesKeptBeforeIt) {
-  // A menu restored from a large file the editor would write otherwise, then a large delete:
-  // once the restore has gone to make room, its file is what the delete is undone to.
+TEST_F(Undo, AChangeIsAskedAboutWhenItNeedsMoreThanUndoKeepsWithTheFileOfItsMenuKeptBeforeIt) {
+  // A menu restored from a large file the editor would write otherwise, then a large delete in
+  // the right menu. When the restore was in that menu, its file is what the delete is undone to,
+  // even once the restore has gone to make room: the delete is asked about. When it was in the
+  // other menu, the restore goes to make room and the delete is undone to the right menu's own
+  // file: nothing to ask.
   std::size_t const budget = 256 * 1024;
   struct Case {
     char const* what;
     Start start;
     int restored;  // the menu the large file is restored in
+    bool asked;
   } const cases[] = {
-      {"the file restored in the menu of the delete", Starts()[1], kRightMenu},
+      {"the file restored in the menu of the delete", Starts()[1], kRightMenu, true},
       {"the file restored in the other menu", {"Big in the right menu", BigMenu(u"Popdeck", 240, false), Starts()[1].left},
-       kLeftMenu},
+       kLeftMenu, false},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);
@@ -785,12 +811,83 @@ TEST_F(Undo, AChangeIsAskedAboutWhenItNeedsMoreThanUndoKeepsWithTheFilesKeptBefo
     answer = false;
     Select(popup);
     DeleteSelected(*engine);
-    EXPECT_EQ(1, questions) << "asked before";
-    EXPECT_TRUE(Same(before, Now())) << "No leaves the menus as they were";
-    EXPECT_EQ(1u, history->UndoSteps()) << "and what can be undone";
     EXPECT_LE(history->UndoBytes(), budget);
+    EXPECT_EQ(1u, history->UndoSteps()) << "what can be undone: the restore, or the delete once the restore made room";
+    if (c.asked) {
+      EXPECT_EQ(1, questions) << "asked before";
+      EXPECT_TRUE(Same(before, Now())) << "No leaves the menus as they were";
+    } else {
+      EXPECT_EQ(0, questions);
+      EXPECT_FALSE(Same(before, Now())) << "the delete is made";
+      history->Undo();
+      EXPECT_TRUE(Same(before, Now())) << "and undone";
+    }
     questions = 0;
   }
+}
+
+// A large file made by hand restored in one menu with Yes to the question (nothing before it can
+// be undone): the changes to the other menu are not asked about, since none is undone to that
+// file, and can be undone; a change to the restored menu still counts it.
+TEST_F(Undo, AFileKeptForOneMenuIsNotCountedAgainstChangesToTheOther) {
+  std::size_t const budget = 256 * 1024;
+  Begin(Starts()[1], budget);
+  Bytes const big = BigMenu(u"Left Menu", 330, true);
+  ASSERT_GT(big.size() + 32 * 1024, budget) << "the restore is too large to undo";
+  answer = true;
+  ASSERT_TRUE(ReplaceMenu(*engine, kLeftMenu, big.data(), big.size()));
+  ASSERT_EQ(1, questions);
+  ASSERT_EQ(0u, history->UndoSteps());
+  State const restored = Now();
+  for (std::size_t change = 1; change <= 3; ++change) {
+    InsertItem(*engine, Root(kRightMenu), L"Notes", L"\\notes.exe", L"", kShortcut, -1);
+    EXPECT_EQ(1, questions) << "change " << change << " to the other menu is not asked about";
+    EXPECT_EQ(change, history->UndoSteps());
+  }
+  answer = false;
+  InsertItem(*engine, Root(kLeftMenu), L"Notes", L"\\notes.exe", L"", kShortcut, -1);
+  EXPECT_EQ(2, questions) << "a change to the restored menu is undone to its file";
+  EXPECT_EQ(3u, history->UndoSteps());
+  while (history->CanUndo()) history->Undo();
+  EXPECT_TRUE(Same(restored, Now())) << "the left menu's file byte for byte, as restored";
+}
+
+// The tree shows a loaded shortcut with the common picture until the icon walk reaches it: OK on
+// its settings left as they were is no change, even where its target has a picture of its own.
+TEST_F(Undo, OKOnAnUnchangedShortcutWhoseTargetHasAPictureOfItsOwnChangesNothing) {
+  Bytes right;
+  {
+    menufile::MenuFileWriter head;
+    head.Record(Record(1, u"Popdeck"));
+    head.Record(Record(0, u"Peek", u"\\Program Files\\Popdeck\\toolkit\\Peek.btr"));
+    head.Record(Record(0, u"Light", std::u16string(u"|") + char16_t(4)));
+    Append(right, head.Bytes());
+    // A record the editor would write otherwise: the file is kept as it came.
+    Append(right, PaddedRecord(u"Chess", u"\\Games\\chess.exe"));
+    menufile::MenuFileWriter tail;
+    tail.EndList();
+    tail.EndList();
+    Append(right, tail.Bytes());
+  }
+  Begin({"shortcuts with pictures of their own", right, Starts()[1].left});
+  ASSERT_EQ(right, ReadBytes(paths[kRightMenu]));
+  for (wchar_t const* caption : {L"Peek", L"Light"}) {
+    SCOPED_TRACE(std::string(caption, caption + wcslen(caption)));
+    MenuItem const* item = engine->ItemOf(Find(caption));
+    ASSERT_NE(nullptr, item);
+    ASSERT_NE(engine->Icons().IconFor(item->Target().c_str()), item->icon) << "the walk has not set it";
+    State const before = Now();
+    ApplyItemSettings(*engine, item->treeItem, item->Caption().c_str(), item->Target().c_str(), item->Parameters().c_str());
+    EXPECT_TRUE(Same(before, Now())) << "the file byte for byte, the tree and the popups as they were";
+    EXPECT_EQ(0u, history->UndoSteps());
+  }
+  // A changed text is a change, with the target's picture.
+  HTREEITEM const peek = Find(L"Peek");
+  std::wstring const target(engine->ItemOf(peek)->Target().c_str());
+  ApplyItemSettings(*engine, peek, L"Peek at mail", target.c_str(), L"");
+  EXPECT_EQ(1u, history->UndoSteps());
+  EXPECT_EQ(target, engine->ItemOf(peek)->Target().c_str());
+  EXPECT_EQ(kIconBatch, engine->ItemOf(peek)->icon);
 }
 
 TEST_F(Undo, AChangeThatChangesNothingLeavesAKeptFileAndWhatCanBeDoneAgain) {
