@@ -39,9 +39,9 @@ Key const kKeys[] = {
     {'0', 40, "0", 2},          {'1', 40, "1", 3},          {'2', 40, "2", 3},          {'3', 40, "3", 2},
     {'4', 40, "4", 2},          {'5', 40, "5", 1},          {'6', 40, "6", 1},          {'7', 40, "7", 1},
     {'8', 40, "8", 1},          {'9', 40, "9", 1},          {VK_UP, 40, "UP", 8},       {VK_DOWN, 40, "DOWN", 10},
-    {VK_LEFT, 40, "LEFT", 4},   {VK_RIGHT, 40, "RIGHT", 5}, {VK_RETURN, 40, "ACTION", 9}, {VK_ESCAPE, 40, "BACK", 9},
-    {VK_F1, 40, "LEFT-SOFT", 6}, {VK_F2, 40, "RIGHT-SOFT", 6}, {VK_F2, kHoldDelay + 400, "RIGHT-SOFT:held", 4},
-    {VK_F1, kHoldDelay + 400, "LEFT-SOFT:held", 1}, {VK_F7, 40, "VOLUME-DOWN", 3}, {VK_F6, 40, "VOLUME-UP", 1},
+    {VK_LEFT, 40, "LEFT", 4},   {VK_RIGHT, 40, "RIGHT", 5}, {VK_RETURN, 40, "ACTION", 9}, {VK_ESCAPE, 40, "BACK", 12},
+    {VK_F1, 40, "LEFT-SOFT", 6}, {VK_F2, 40, "RIGHT-SOFT", 6}, {VK_F2, kHoldDelay + 400, "RIGHT-SOFT:held", 2},
+    {VK_F1, kHoldDelay + 400, "LEFT-SOFT:held", 1}, {VK_F7, 40, "VOLUME-DOWN", 2}, {VK_F6, 40, "VOLUME-UP", 1},
     {VK_F9, 40, "#", 2},        {VK_F10, 40, "RECORD", 1},  {VK_LWIN, 40, "HOME", 1},
 };
 
