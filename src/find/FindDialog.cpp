@@ -54,6 +54,20 @@ int LineHeight(HWND list) {
   return height;
 }
 
+// The height `text` takes in the control's font when it wraps at `width` pixels.
+int WrappedHeight(HWND control, wchar_t const* text, int width) {
+  if (!text[0] || width <= 0) return 0;
+  HDC dc = GetDC(control);
+  if (!dc) return 0;
+  RECT bounds = {0, 0, width, 0};
+  {
+    ScopedSelect font(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    DrawTextW(dc, text, -1, &bounds, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  }
+  ReleaseDC(control, dc);
+  return bounds.bottom - bounds.top;
+}
+
 }  // namespace
 
 void FindList::Attach(HWND list) {
@@ -67,12 +81,16 @@ void FindList::Show(std::u16string_view digits) { ShowRows(candidates_.Narrow(di
 
 void FindList::ShowRows(std::vector<std::size_t> rows) {
   rows_ = std::move(rows);
-  // The list keeps no texts of its own: it asks for the rows it paints, so a new count is all
-  // it needs, however long the list.
-  SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), 0);
+  // The highlight goes from the one row that has it (clearing every row would tell the page of
+  // each of them, thousands of notices), then the list takes its new count: it keeps no texts of
+  // its own and asks for the rows it paints, so the count is all it needs, however long the list.
   LVITEMW none = {};
   none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+  for (UINT const state : {LVNI_SELECTED, LVNI_FOCUSED}) {
+    auto const row = SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), state);
+    if (row >= 0) SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&none));
+  }
+  SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), 0);
   if (!rows_.empty()) SelectListRow(list_, 0);
   InvalidateRect(list_, nullptr, TRUE);
 }
@@ -182,13 +200,16 @@ void FindPage<Bar>::UpdateLabel() {
     std::wstring const typed(digits_.begin(), digits_.end());
     swprintf(text, kTextCapacity, format, typed.c_str(), static_cast<unsigned>(count));
   }
-  // The page is laid out again only when the label takes another number of lines.
-  RECT client;
-  GetClientRect(this->Window(), &client);
-  int const width = client.right - 2 * Scaled(4);
-  int const before = WrappedTextHeight(label_, width);
   SetWindowTextW(label_, text);
-  if (WrappedTextHeight(label_, width) != before) OnLayout(client.right, client.bottom);
+  // The label keeps the hint's room, so that a digit moves nothing on the page; only a line
+  // taller than that (digits enough to wrap on a narrow screen) lays the page out again.
+  RECT label;
+  GetClientRect(label_, &label);
+  if (WrappedHeight(label_, text, label.right) > label.bottom) {
+    RECT client;
+    GetClientRect(this->Window(), &client);
+    OnLayout(client.right, client.bottom);
+  }
 }
 
 // The action takes the highlighted item; with nothing found there is nothing to take.
@@ -233,7 +254,11 @@ void FindPage<Bar>::OnLayout(int width, int height) {
   // The label wraps on a narrow screen; the list takes the rest of the page, a few pixels kept
   // below it so that the page never needs to scroll.
   int const margin = Scaled(4);
-  int const labelHeight = WrappedTextHeight(label_, width - 2 * margin);
+  wchar_t hint[kTextCapacity] = {};
+  LoadText(hint, IDS_FIND_HINT);
+  int labelHeight = WrappedHeight(label_, hint, width - 2 * margin);
+  int const shown = WrappedTextHeight(label_, width - 2 * margin);
+  if (shown > labelHeight) labelHeight = shown;
   MoveWindow(label_, margin, margin, width - 2 * margin, labelHeight, TRUE);
   int const top = margin + labelHeight + margin;
   MoveWindow(list, margin, top, width - 2 * margin, height - margin - top, TRUE);
