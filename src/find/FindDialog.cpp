@@ -91,8 +91,17 @@ void FindList::ShowRows(std::vector<std::size_t> rows) {
     if (row >= 0) SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&none));
   }
   SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), 0);
+  FitColumn();
   if (!rows_.empty()) SelectListRow(list_, 0);
   InvalidateRect(list_, nullptr, TRUE);
+}
+
+// The rows are as wide as the list: its scroll bar comes and goes with the number of rows.
+void FindList::FitColumn() const {
+  RECT client;
+  GetClientRect(list_, &client);
+  if (SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0) != client.right)
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, client.right);
 }
 
 MenuItem* FindList::Highlighted() const {
@@ -262,9 +271,7 @@ void FindPage<Bar>::OnLayout(int width, int height) {
   MoveWindow(label_, margin, margin, width - 2 * margin, labelHeight, TRUE);
   int const top = margin + labelHeight + margin;
   MoveWindow(list, margin, top, width - 2 * margin, height - margin - top, TRUE);
-  RECT listClient;
-  GetClientRect(list, &listClient);
-  SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, listClient.right);
+  list_.FitColumn();
 }
 
 template class FindPage<IDR_FIND_RUN_BAR>;

@@ -33,6 +33,8 @@ class FindList {
   // The item of the highlighted row, or null.
   MenuItem* Highlighted() const;
 
+  // Makes the rows as wide as the list's room beside its scroll bar, when they are not.
+  void FitColumn() const;
   UINT RowHeight() const;
   void Draw(DRAWITEMSTRUCT const& draw) const;
   // The caption of a row, for the list's own requests of its texts.
