@@ -9,44 +9,13 @@
 #include <commctrl.h>
 
 #include <string>
-#include <vector>
 
 #include "find/FindCandidates.h"
+#include "find/FindList.h"
 #include "resources/resource.h"
 #include "ui/DialogBase.h"
 
 class MenuItem;
-
-// The list of the page and what it shows: the rows the typed digits find. Apart from the
-// page, so that it can be measured beside a list filled with the same rows.
-class FindList {
- public:
-  FindList(FindCandidates const& candidates, HIMAGELIST icons) : candidates_(candidates), icons_(icons) {}
-
-  void Attach(HWND list);
-  HWND Window() const { return list_; }
-  // Narrows the list to what `digits` find, the best highlighted.
-  void Show(std::u16string_view digits);
-  // Shows these rows (indexes of the candidates), the first highlighted.
-  void ShowRows(std::vector<std::size_t> rows);
-  std::size_t RowCount() const { return rows_.size(); }
-  // The item of the highlighted row, or null.
-  MenuItem* Highlighted() const;
-
-  // Makes the rows as wide as the list's room beside its scroll bar, when they are not.
-  void FitColumn() const;
-  UINT RowHeight() const;
-  void Draw(DRAWITEMSTRUCT const& draw) const;
-  // The caption of a row, for the list's own requests of its texts.
-  void FillText(NMLVDISPINFOW& info) const;
-
- private:
-  FindCandidates const& candidates_;
-  HIMAGELIST icons_;
-  HWND list_ = nullptr;
-  std::vector<std::size_t> rows_;
-  wchar_t joint_[16] = {};
-};
 
 // The page over the candidates; `Bar` is its soft-key bar: Run and Cancel where the item is
 // run, Select and Cancel in the editor. It ends with 1 when an item was taken (Chosen), else 2.

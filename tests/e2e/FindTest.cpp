@@ -23,7 +23,7 @@ menufile::MenuRecord Popup(std::u16string caption) { return {1, std::move(captio
 
 // Menu 0: "Notes" three popups down (Apps > Office > Tools), "Open Notes" at the top (a word
 // of it starts with the same letters), and 40 more shortcuts in Tools before it; menu 1: its
-// own "Notebook".
+// own "Notebook". Item N of Tools writes to N.
 void WriteFindMenus() {
   menufile::MenuFileWriter right;
   right.Record(Popup(u"Popdeck"));
@@ -31,7 +31,10 @@ void WriteFindMenus() {
   right.Record(Popup(u"Apps"));
   right.Record(Popup(u"Office"));
   right.Record(Popup(u"Tools"));
-  for (int i = 0; i < 40; ++i) right.Record(Shortcut(u"Item " + std::u16string(1, u'A' + i % 26), u"2"));
+  for (int i = 0; i < 40; ++i) {
+    std::string const number = std::to_string(i);
+    right.Record(Shortcut(u"Item " + std::u16string(1, u'A' + i % 26), std::u16string(number.begin(), number.end())));
+  }
   right.Record(Shortcut(u"Notes", u"668"));
   right.EndList();
   right.EndList();
@@ -192,6 +195,36 @@ TEST_F(FindInPopup, APopupFoundOpensInItsCornerAndCancelRunsNothing) {
   ASSERT_TRUE(WaitUntil([] { return FindPage() == nullptr; }));
   EXPECT_FALSE(WaitUntil([] { return Messaging() != nullptr || OpenPopup() != nullptr; }, kNothingHappensWithin))
       << "Cancel ran something";
+}
+
+// The highlight moves down past what one screenful shows (the list brings it into view), and
+// back up; the action runs the highlighted item, not the first.
+TEST_F(FindInPopup, TheArrowsMoveTheHighlightAndTheActionRunsIt) {
+  ASSERT_TRUE(HoldForPopup());
+  PressKey(VK_F8);
+  ASSERT_TRUE(FindOpens());
+  ASSERT_TRUE(TypeDigit('6', L"6: 9 items", L"Open Notes"));
+  // Open Notes, Office, Notes, Mute, then the words: Item M (12), N (13), O (14), M (38), N (39).
+  auto highlighted = [] {
+    int const row = SelectedListRow(FindList());
+    return row < 0 ? std::wstring() : ListRowText(FindList(), row);
+  };
+  wchar_t const* const order[] = {L"Open Notes", L"Office", L"Notes",  L"Mute",  L"Item M",
+                                  L"Item N",     L"Item O", L"Item M", L"Item N"};
+  for (int i = 1; i < 9; ++i) {
+    PressKey(VK_DOWN);
+    ASSERT_TRUE(WaitUntil([&] { return highlighted() == order[i]; })) << "down to " << i << ": " << Narrow(highlighted());
+  }
+  PressKey(VK_DOWN);  // the last row stays
+  ASSERT_TRUE(RoundTrip(FindPage()));
+  EXPECT_EQ(L"Item N", highlighted());
+  EXPECT_NE(L"Open Notes", ListRowText(FindList(), 0)) << "the list shows the rows below the first screenful";
+  PressKey(VK_UP);
+  PressKey(VK_UP);
+  ASSERT_TRUE(WaitUntil([&] { return highlighted() == L"Item O"; })) << Narrow(highlighted());
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }));
+  EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 14")) << Narrow(MessagingText());
 }
 
 namespace {
