@@ -227,6 +227,26 @@ TEST_F(FindInPopup, TheArrowsMoveTheHighlightAndTheActionRunsIt) {
   EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 14")) << Narrow(MessagingText());
 }
 
+// Find over another program: closing it gives that program the front back, its text box
+// focused, as closing the popup would.
+TEST_F(FindInPopup, ClosingFindOverAProgramLeavesThatProgramInFront) {
+  Program messaging;
+  ASSERT_TRUE(messaging.StartProgram(L"P:\\Windows\\tmail.exe", L""));
+  HWND const edit = [] {
+    HWND window = nullptr;
+    WaitUntil([&] { return (window = Messaging()) != nullptr && GetForegroundWindow() == window; });
+    return GetDlgItem(window, 2);
+  }();
+  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == edit; }));
+  ASSERT_TRUE(HoldForPopup());
+  PressKey(VK_F8);
+  ASSERT_TRUE(FindOpens());
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([] { return FindPage() == nullptr; }));
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == Messaging() && FocusedWindow() == edit; }))
+      << "Messaging is in front again, its text box focused";
+}
+
 namespace {
 
 class FindInEditor : public PhoneTest {
