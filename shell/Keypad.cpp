@@ -1,5 +1,5 @@
 // Presses the phone's keys from outside, as a person would on the keypad:
-//   keypad KEY[:MS] ...   KEY is a name (F1, F2, UP, DOWN, LEFT, RIGHT, ENTER, BACK, HASH,
+//   keypad KEY[:MS] ...   KEY is a name (F1, F2, UP, DOWN, LEFT, RIGHT, ENTER, BACK, HASH, STAR,
 //                          VOLUP, VOLDOWN, RECORD), a digit or a letter; MS how long it is held.
 //   keypad "text:Hello"   types a text.
 //   keypad wait:front=TITLE  waits until the window in front has that title
@@ -18,7 +18,7 @@ struct Named {
 };
 Named const kKeys[] = {{L"F1", VK_F1},       {L"F2", VK_F2},        {L"UP", VK_UP},        {L"DOWN", VK_DOWN},
                        {L"LEFT", VK_LEFT},   {L"RIGHT", VK_RIGHT},  {L"ENTER", VK_RETURN}, {L"BACK", VK_ESCAPE},
-                       {L"HASH", VK_F9},     {L"VOLUP", VK_F6},     {L"VOLDOWN", VK_F7},   {L"RECORD", VK_F10},
+                       {L"HASH", VK_F9},     {L"STAR", VK_F8},     {L"VOLUP", VK_F6},     {L"VOLDOWN", VK_F7},   {L"RECORD", VK_F10},
                        {L"HOME", VK_LWIN}};
 
 void Send(WORD vk, bool up) {

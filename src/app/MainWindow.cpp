@@ -59,6 +59,7 @@ bool OnTreeKey(WPARAM key) {
     case '4': CutSelected(engine); return true;
     case '6': PasteOnSelected(engine); return true;
     case '8': MoveDown(engine); return true;
+    case VK_F8: PostMessageW(engine.Owner(), WM_COMMAND, IDM_FIND, 0); return true;  // '*': Find
     default: return false;
   }
 }

@@ -11,6 +11,7 @@
 #include "popup/HostWindow.h"
 #include "popup/ItemRunner.h"
 #include "popup/KeyCapture.h"
+#include "popup/PopupFind.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -59,6 +60,8 @@ class MainHotKeyHost : public HotKeyHost {
     Inject(VK_ESCAPE, device::kKeyEventSilent);
     Inject(VK_ESCAPE, KEYEVENTF_KEYUP | device::kKeyEventSilent);
   }
+
+  void FindInPopup() override { RequestFind(); }
 
   void ShiftArrow(UINT vk) override {
     Inject(VK_LSHIFT, device::kKeyEventSilent);

@@ -3,9 +3,13 @@
 
 #include <stdio.h>
 
+#include <vector>
+
 #include "batch/BatchManagerDialog.h"
 #include "editor/EarlierMenusDialog.h"
 #include "editor/ImportShortcuts.h"
+#include "find/FindCandidates.h"
+#include "find/FindDialog.h"
 #include "history/History.h"
 #include "popup/KeyCapture.h"
 #include "popup/PopupBuilder.h"
@@ -140,6 +144,25 @@ void UndoOrRedo(EditorHost& host, bool redo) {
     ShowMessage(host.Window(), redo ? IDS_REDO_FAILED : IDS_UNDO_FAILED, IDS_WARNING);
 }
 
+// Edit > Find over both menus: the item found is selected in the tree, with every popup above
+// it opened, and scrolled into view.
+void FindInTree(EditorHost& host) {
+  MenuEngine& engine = host.Engine();
+  FindCandidates candidates;
+  candidates.Collect({engine.ItemOf(engine.roots[kRightMenu]), engine.ItemOf(engine.roots[kLeftMenu])},
+                     FindCandidates::Use::kSelect);
+  FindToSelectDialog find(candidates, engine.Icons().Handle());
+  if (find.DoModal(host.Window()) != 1 || !find.Chosen()) return;
+  HWND const tree = engine.TreeView();
+  HTREEITEM const found = find.Chosen()->treeItem;
+  std::vector<HTREEITEM> above;
+  for (HTREEITEM parent = engine.Parent(found); parent; parent = engine.Parent(parent)) above.push_back(parent);
+  for (auto popup = above.rbegin(); popup != above.rend(); ++popup)
+    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(*popup));
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(found));
+  SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(found));
+}
+
 }  // namespace
 
 BOOL OnEditorCommand(EditorHost& host, UINT command) {
@@ -165,6 +188,7 @@ BOOL OnEditorCommand(EditorHost& host, UINT command) {
     case IDM_OPTION: RunOptions(host); return TRUE;
     case IDM_IMPORT_SHORTCUT: ImportShortcuts(host.Engine()); return TRUE;
     case IDM_EARLIER_MENUS: ShowEarlierMenus(host); return TRUE;
+    case IDM_FIND: FindInTree(host); return TRUE;
     case IDM_INSERT_SHUTDOWN: InsertBuiltin(host.Engine(), 1); return TRUE;
     case IDM_INSERT_RESTART: InsertBuiltin(host.Engine(), 2); return TRUE;
     case IDM_INSERT_NEW_SMS: InsertNewSms(host); return TRUE;

@@ -13,6 +13,10 @@ void HotKeyHandler::Handle(int id, UINT modifiers, UINT vk, HotKeyHost& host) {
     if (release) host.ClosePopup();
     return;
   }
+  if (id == kPopupFindHotKey) {
+    if (release) host.FindInPopup();
+    return;
+  }
   if (vk == VK_ESCAPE) {
     if (release) host.Back();
     return;

@@ -8,6 +8,7 @@
 int const kMenuKeyHotKey0 = 0;         // menu 0's key
 int const kMenuKeyHotKey1 = 1;         // menu 1's key
 int const kPopupCloseHotKey = 100;     // '#' while a popup is open
+int const kPopupFindHotKey = 101;      // '*' while a popup is open: Find over its menu
 int const kShiftLeftHotKey = 1001;
 int const kShiftRightHotKey = 1002;
 UINT const kModKeyUp = 0x1000;
@@ -23,6 +24,7 @@ class HotKeyHost {
   virtual void MoveSelection(bool up) = 0;
   virtual void Back() = 0;              // the Back key in the editor
   virtual void ClosePopup() = 0;
+  virtual void FindInPopup() = 0;  // close the popup and open Find over its menu
   virtual void ShiftArrow(UINT vk) = 0;  // Shift with the arrow to the focused control
 
  protected:

@@ -12,6 +12,7 @@
 #include "popup/HotKeyHandler.h"
 #include "popup/KeyCapture.h"
 #include "popup/PopupBuilder.h"
+#include "popup/PopupFind.h"
 
 namespace {
 
@@ -84,11 +85,28 @@ void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner, Fron
   if (!root || !root->popup || root->kind != kPopup) return;
   ReleaseKeys();
   device::RegisterHotKey(mainWindow, kPopupCloseHotKey, kModKeyUp, VK_F9);
-  // A popup reads the keypad only from the foreground window's thread.
-  SetForegroundWindow(owner);
   device::KeypadOnly const keypadOnly;
-  int const chosen = static_cast<int>(TrackPopupMenuEx(root->popup, flags, x, y, owner, nullptr));
-  MenuItem const* item = chosen > 0 ? EntryItem(engine, static_cast<UINT>(chosen)) : nullptr;
+  MenuItem const* item = nullptr;
+  // '*' closes the popup and opens Find over the menu: what Find takes is the popup's choice,
+  // and a popup it takes opens in the same corner.
+  for (HMENU shown = root->popup; shown;) {
+    // A popup reads the keypad only from the foreground window's thread.
+    SetForegroundWindow(owner);
+    device::RegisterHotKey(mainWindow, kPopupFindHotKey, kModKeyUp, VK_F8);
+    int const chosen = static_cast<int>(TrackPopupMenuEx(shown, flags, x, y, owner, nullptr));
+    device::UnregisterHotKey(mainWindow, kPopupFindHotKey);
+    bool const find = TakeFindRequest();
+    shown = nullptr;
+    if (chosen > 0) {
+      item = EntryItem(engine, static_cast<UINT>(chosen));
+    } else if (find) {
+      device::UnregisterHotKey(mainWindow, kPopupCloseHotKey);  // '#' is no key of Find's
+      MenuItem const* found = FindInMenu(engine, index, owner);
+      device::RegisterHotKey(mainWindow, kPopupCloseHotKey, kModKeyUp, VK_F9);
+      if (found && found->kind == kPopup && found->popup) shown = found->popup;
+      else item = found;
+    }
+  }
   if (!item || !StartsProgram(*item)) GiveFrontBack(front, owner);
   if (item) RunItem(*item, front.focus);
   device::UnregisterHotKey(mainWindow, kPopupCloseHotKey);

@@ -221,6 +221,24 @@
 #define IDS_PREVIEW 40478
 #define IDS_EARLIER_NOT_KEPT 40479
 
+// Find: the page that finds menu items by keypad digits (40650-40699)
+#define IDD_FIND 40650
+#define IDR_FIND_RUN_BAR 40651
+#define IDR_FIND_SELECT_BAR 40652
+#define IDM_FIND 40653
+#define IDM_FIND_TAKE 40654
+#define IDM_FIND_CANCEL 40655
+#define IDC_FIND_LABEL 40656
+#define IDC_FIND_LIST 40657
+#define IDS_FIND 40658
+#define IDS_FIND_RUN 40659
+#define IDS_FIND_SELECT 40660
+#define IDS_FIND_HINT 40661
+#define IDS_FIND_COUNT 40662
+#define IDS_FIND_COUNT_ONE 40663
+#define IDS_FIND_NONE 40664
+#define IDS_FIND_JOINT 40665
+
 // Menu-bar resource values (the shell's button table format)
 #define MENUBAR_IMAGE_NONE 0xFFFE
 #define MENUBAR_STATE_ENABLED 0x04

@@ -394,3 +394,24 @@ TEST_F(Screen, BothPopupsSitWholeInTheirCorners) {
     ASSERT_NE(STILL_ACTIVE, program.WaitForExit(5000)) << which;
   }
 }
+
+// The Find page, walked with the keypad: its line and its list whole on the page, before and
+// after a digit, with rows whose captions and popup paths are wider than the screen.
+TEST_F(Screen, TheFindPageShowsWhole) {
+  ResetMenuFiles();
+  WriteLongMenus();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(NoKeySettings());
+  StartEditor();
+  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == GetDlgItem(editor, 1007); }));
+  PressKey(VK_F8);
+  EXPECT_TRUE(WalkDialog(L"Find"));
+  HWND const find = FindTitled(L"Find");
+  HWND const list = GetDlgItem(find, IDC_FIND_LIST);
+  PressKey('4');  // "Inside entry number A" ..., inside the popup whose caption is too long
+  ASSERT_TRUE(WaitUntil([&] { return ListRowText(list, 0) == L"Inside entry number A"; }));
+  EXPECT_TRUE(WalkDialog(L"Find"));
+  EXPECT_TRUE(WholeOnPage(find, GetDlgItem(find, IDC_FIND_LABEL)));
+  EXPECT_TRUE(WholeOnPage(find, list));
+  ASSERT_TRUE(CancelDialog(L"Find"));
+}

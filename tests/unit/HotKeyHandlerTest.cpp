@@ -19,6 +19,7 @@ class Recorder : public HotKeyHost {
   void MoveSelection(bool up) override { log.push_back(up ? "up" : "down"); }
   void Back() override { log.push_back("back"); }
   void ClosePopup() override { log.push_back("close"); }
+  void FindInPopup() override { log.push_back("find"); }
   void ShiftArrow(UINT vk) override { log.push_back("shift " + std::to_string(vk)); }
 
   DWORD clock = 1000;
@@ -87,10 +88,12 @@ TEST(HotKeyHandler, VolumeAndRecordKeysShowAtOnceUnlessTheEditorMovesItems) {
 
 TEST(HotKeyHandler, BackHashAndShiftArrowsActOnTheirOwnReport) {
   Recorder host;
-  EXPECT_EQ((Log{"back", "close"}), Drive(host, {{1000, VK_ESCAPE, false, VK_ESCAPE},
-                                               {1010, VK_ESCAPE, true, VK_ESCAPE},
-                                               {1020, kPopupCloseHotKey, false, VK_F9},
-                                               {1030, kPopupCloseHotKey, true, VK_F9}}));
+  EXPECT_EQ((Log{"back", "close", "find"}), Drive(host, {{1000, VK_ESCAPE, false, VK_ESCAPE},
+                                                       {1010, VK_ESCAPE, true, VK_ESCAPE},
+                                                       {1020, kPopupCloseHotKey, false, VK_F9},
+                                                       {1030, kPopupCloseHotKey, true, VK_F9},
+                                                       {1040, kPopupFindHotKey, false, VK_F8},
+                                                       {1050, kPopupFindHotKey, true, VK_F8}}));
 
   Recorder shifted;
   shifted.shiftMode = true;

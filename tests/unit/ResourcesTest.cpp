@@ -46,6 +46,7 @@ TEST(Resources, DialogTemplatesHoldTheirControls) {
       {IDD_TEXT_INPUT, {IDC_TEXT_LABEL, IDC_NAME}},
       {IDD_EARLIER_MENUS, {IDC_EARLIER_LIST, IDC_EARLIER_NOTE}},
       {IDD_EARLIER_PREVIEW, {IDC_EARLIER_LABEL, IDC_EARLIER_TREE}},
+      {IDD_FIND, {IDC_FIND_LABEL, IDC_FIND_LIST}},
   };
   for (Case const& c : cases) {
     HWND dialog = CreateFromTemplate(c.dialog);
@@ -69,7 +70,7 @@ TEST(Resources, MainWindowIsOfThePhonesDialogClass) {
 TEST(Resources, EverySoftKeyBarAndItsDropDownsLoad) {
   HWND owner = testing_windows::CreateOwner();
   for (UINT bar : {IDR_MAIN_MENU, IDR_OK_CANCEL_BAR, IDR_ABOUT_BAR, IDR_BATCH_EDITOR_MENU, IDR_BATCH_MANAGER_MENU,
-                   IDR_EARLIER_MENUS_BAR, IDR_EARLIER_PREVIEW_BAR}) {
+                   IDR_EARLIER_MENUS_BAR, IDR_EARLIER_PREVIEW_BAR, IDR_FIND_RUN_BAR, IDR_FIND_SELECT_BAR}) {
     HWND window = CreateWindowExW(0, L"PopdeckTestOwner", L"", WS_POPUP, 0, 0, 10, 10, owner, nullptr, nullptr, nullptr);
     EXPECT_NE(nullptr, device::CreateMenuBar(window, bar, ProgramInstance())) << "bar " << bar;
     DestroyWindow(window);
