@@ -210,6 +210,20 @@ void MenuBar::Press(int index) {
   }
 }
 
+// The bar goes with its window: it lets go of the dialog, its selection's text (a global atom,
+// which outlives the process on the phone) and, the last on its thread, the key hook.
+void MenuBar::OnNcDestroy() {
+  ForgetSelection();
+  RemoveWindowSubclass(dialog_, &MenuBar::DialogSubclass, reinterpret_cast<UINT_PTR>(this));
+  if (GetPropW(dialog_, kBarProperty) == window_) RemovePropW(dialog_, kBarProperty);
+  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  delete this;
+  if (--barsOnThread == 0 && keyHook) {
+    UnhookWindowsHookEx(keyHook);
+    keyHook = nullptr;
+  }
+}
+
 void MenuBar::FollowDialog() {
   bool const shown = IsWindowVisible(dialog_) && !IsIconic(dialog_);
   if (shown == (IsWindowVisible(window_) != FALSE)) return;
@@ -253,18 +267,7 @@ LRESULT CALLBACK MenuBar::WindowProc(HWND window, UINT message, WPARAM wParam, L
     }
     case kMenuBarOverrideKey: bar->OnOverrideKey(static_cast<UINT>(wParam), LOWORD(lParam)); return TRUE;
     case kMenuBarPressSoftKey: bar->Press(static_cast<int>(wParam)); return 0;
-    case WM_NCDESTROY:
-      // The selection's text is a global atom, which outlives the process on the phone.
-      bar->ForgetSelection();
-      RemoveWindowSubclass(bar->dialog_, &MenuBar::DialogSubclass, reinterpret_cast<UINT_PTR>(bar));
-      if (GetPropW(bar->dialog_, kBarProperty) == window) RemovePropW(bar->dialog_, kBarProperty);
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      delete bar;
-      if (--barsOnThread == 0 && keyHook) {
-        UnhookWindowsHookEx(keyHook);
-        keyHook = nullptr;
-      }
-      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_NCDESTROY: bar->OnNcDestroy(); return DefWindowProcW(window, message, wParam, lParam);
     default: return DefWindowProcW(window, message, wParam, lParam);
   }
 }

@@ -43,6 +43,7 @@ class MenuBar {
   void ForgetSelection();
   void Press(int button);
   void FollowDialog();
+  void OnNcDestroy();
 
   HWND window_ = nullptr;
   HWND dialog_;

@@ -310,7 +310,9 @@ TEST_F(CrashedSave, AKillWhileAnEarlierCopyIsWrittenLeavesTheCopiesAndTheMenuWho
   HWND tree = StartAndShowAll(last, items);
   ASSERT_NE(nullptr, tree);
   for (auto const& [name, bytes] : EarlierFiles()) {
-    if (IsCopyName(name)) EXPECT_TRUE(IsAWholeMenu(captions, bytes)) << std::string(name.begin(), name.end());
+    if (IsCopyName(name)) {
+      EXPECT_TRUE(IsAWholeMenu(captions, bytes)) << std::string(name.begin(), name.end());
+    }
   }
   std::cout << "[          ] " << strays << " of " << kCopyKills << " kills left a copy's temporary file behind\n";
 }

@@ -140,16 +140,15 @@ class Monkey : public PhoneTest {
            PhoneState() + (report.empty() ? "" : "\nthe guard heap's report:\n" + std::string(report.begin(), report.end()));
   }
 
-  // Every visible window of the program lies on the screen, but the window that owns an open
-  // popup, which the program keeps beside the screen on purpose (untitled, of the platform's
-  // dialog class).
+  // Every visible window of the program lies on the screen, but the window that owns a popup
+  // and what it runs, which the program keeps beside the screen on purpose: untitled, of the
+  // platform's dialog class, with no controls.
   ::testing::AssertionResult WindowsOnTheScreen() const {
     struct Search {
       DWORD process;
       RECT screen;
-      bool popupOpen;
       std::string outside;
-    } search{GetProcessId(program_.Process()), {0, 0, ScreenWidth(), ScreenHeight()}, OpenPopup() != nullptr, ""};
+    } search{GetProcessId(program_.Process()), {0, 0, ScreenWidth(), ScreenHeight()}, ""};
     EnumWindows(
         [](HWND window, LPARAM data) -> BOOL {
           auto& s = *reinterpret_cast<Search*>(data);
@@ -161,7 +160,8 @@ class Monkey : public PhoneTest {
           if (r.left < s.screen.left || r.top < s.screen.top || r.right > s.screen.right || r.bottom > s.screen.bottom) {
             wchar_t className[64] = {};
             GetClassNameW(window, className, 64);
-            bool const popupHost = s.popupOpen && std::wstring(className) == L"#32770" && GetWindowTextLengthW(window) == 0;
+            bool const popupHost = std::wstring(className) == L"#32770" && GetWindowTextLengthW(window) == 0 &&
+                                   !GetWindow(window, GW_CHILD);
             if (popupHost) return TRUE;
             s.outside += Narrow(className) + " at " + std::to_string(r.left) + "," + std::to_string(r.top) + "-" +
                          std::to_string(r.right) + "," + std::to_string(r.bottom) + "; ";
@@ -241,7 +241,7 @@ TEST_F(Monkey, DISABLED_RandomKeysLeaveTheProgramWholeAndItsFilesTrue) {
   int dialogsSeen = 0;
   int keysIntoPopups = 0;
   int batches = 0;
-  // The dialog in front and the menu files as they were when it came to the front.
+  // The dialog in front, and the menu files as they were just before Back was pressed in it.
   HWND watched = nullptr;
   std::vector<std::vector<std::uint8_t>> filesAtDialog;
   while (GetTickCount() - start < static_cast<DWORD>(minutes) * 60000u) {
@@ -250,23 +250,31 @@ TEST_F(Monkey, DISABLED_RandomKeysLeaveTheProgramWholeAndItsFilesTrue) {
       HWND const dialog = DialogInFront(process);
       if (dialog != watched) {
         watched = dialog;
-        if (dialog) {
-          ++dialogsSeen;
-          filesAtDialog = MenuFiles();
-        }
+        if (dialog) ++dialogsSeen;
       }
       if (OpenPopup()) ++keysIntoPopups;
       Key const& key = kKeys[choose(random)];
       ++pressed_;
       last_.push_back(key.name);
       if (last_.size() > 40) last_.pop_front();
+      // Back into a dialog: the files as they are once every key before it has been handled.
+      bool const backIntoDialog = dialog && key.vk == VK_ESCAPE;
+      if (backIntoDialog) {
+        WaitForInputIdle(program_.Process(), 5000);
+        RoundTrip(dialog);
+        filesAtDialog = MenuFiles();
+      }
       PressKey(key.vk, key.hold);
       if (HWND const front = GetForegroundWindow()) RoundTrip(front);
-      // Back closed the dialog in front: it was cancelled, and no menu file may have changed.
-      if (dialog && key.vk == VK_ESCAPE && WaitUntil([&] { return !IsWindow(dialog); }, 300)) {
-        ++dialogsCancelled;
-        ASSERT_TRUE(filesAtDialog == MenuFiles()) << Failure("a dialog closed with Back wrote a menu file");
-        watched = nullptr;
+      // Back closed the dialog: it was cancelled, and no menu file may have changed.
+      if (backIntoDialog) {
+        WaitForInputIdle(program_.Process(), 5000);
+        if (IsWindow(dialog)) RoundTrip(dialog);
+        if (!IsWindow(dialog)) {
+          ++dialogsCancelled;
+          ASSERT_TRUE(filesAtDialog == MenuFiles()) << Failure("a dialog closed with Back wrote a menu file");
+          watched = nullptr;
+        }
       }
     }
     ++batches;

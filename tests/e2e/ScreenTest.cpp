@@ -371,7 +371,9 @@ TEST_F(Screen, BothPopupsSitWholeInTheirCorners) {
       EXPECT_EQ(ScreenHeight() - ScaledSize(20), popup.bottom) << what << ": above the soft keys, not moved up";
       if (menu == 0) EXPECT_EQ(ScreenWidth(), popup.right) << what;
       else EXPECT_EQ(0, popup.left) << what;
-      if (menu == 1 && c.ownerDraw) EXPECT_TRUE(CaptionsFit(root, {L"Left item"}, skinned)) << what;
+      if (menu == 1 && c.ownerDraw) {
+        EXPECT_TRUE(CaptionsFit(root, {L"Left item"}, skinned)) << what;
+      }
       if (menu == 0) {
         PressKey('1');  // the long popup: its submenu opens whole too
         ASSERT_TRUE(WaitUntil([] { return VisiblePopups() == 2; })) << what;
@@ -380,9 +382,10 @@ TEST_F(Screen, BothPopupsSitWholeInTheirCorners) {
           RECT r;
           GetWindowRect(window, &r);
           EXPECT_TRUE(Inside(r, screen)) << what << ": a popup at " << Describe(r);
-          if (window != root && c.ownerDraw)
+          if (window != root && c.ownerDraw) {
             EXPECT_TRUE(CaptionsFit(window, {L"Inside entry number A", L"Inside entry number B", L"Inside entry number C"}, skinned))
                 << what;
+          }
         }
         PressKey(VK_ESCAPE);
         ASSERT_TRUE(WaitUntil([] { return VisiblePopups() == 1; })) << what;

@@ -1,5 +1,6 @@
 #include "GuardHeap.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -40,10 +41,12 @@ std::size_t chunkCount = 0;
 std::uintptr_t next = 0;  // the free part of the newest chunk
 std::uintptr_t end = 0;
 Block* blocks = nullptr;
-std::size_t blockCount = 0;
-std::size_t blocksCommitted = 0;  // records whose pages are committed
+std::atomic<std::size_t> blockCount{0};  // records made; a record is whole before it counts
+std::size_t blocksCommitted = 0;         // records whose pages are committed
 bool handlerInstalled = false;
-thread_local bool deleting = false;
+// The thread inside a delete's first read of its block, for the report: a global rather than a
+// thread's own, whose first use may allocate.
+std::atomic<DWORD> deletingThread{0};
 
 class Locked {
  public:
@@ -67,7 +70,7 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* pointers) {
   std::uintptr_t const address = record->ExceptionInformation[1];
   if (!Owns(address)) return EXCEPTION_CONTINUE_SEARCH;
   char const* what = record->ExceptionInformation[0] == 1 ? "a write" : "a read";
-  if (deleting) what = "a delete of a block deleted before";
+  if (deletingThread.load() == GetCurrentThreadId()) what = "a delete of a block deleted before";
   Stop(what, address, pointers->ContextRecord);
 }
 
@@ -90,8 +93,9 @@ Block* NewRecord(std::size_t& index) {
     blocks = static_cast<Block*>(VirtualAlloc(nullptr, kMaxBlocks * sizeof(Block), MEM_RESERVE, PAGE_NOACCESS));
     if (!blocks) return nullptr;
   }
-  if (blockCount == kMaxBlocks) return nullptr;
-  if (blockCount == blocksCommitted) {
+  std::size_t const count = blockCount.load(std::memory_order_relaxed);
+  if (count == kMaxBlocks) return nullptr;
+  if (count == blocksCommitted) {
     std::size_t const more = 65536 / sizeof(Block) + 1;
     std::size_t const upTo = blocksCommitted + more < kMaxBlocks ? blocksCommitted + more : kMaxBlocks;
     std::uintptr_t const from = reinterpret_cast<std::uintptr_t>(blocks + blocksCommitted) / kPage * kPage;
@@ -99,7 +103,7 @@ Block* NewRecord(std::size_t& index) {
     if (!VirtualAlloc(reinterpret_cast<void*>(from), to - from, MEM_COMMIT, PAGE_READWRITE)) return nullptr;
     blocksCommitted = upTo;
   }
-  index = blockCount++;
+  index = count;
   return &blocks[index];
 }
 
@@ -114,7 +118,7 @@ void* Allocate(std::size_t size, std::size_t align) {
   {
     Locked locked;
     if (!handlerInstalled) {
-      AddVectoredExceptionHandler(1, OnException);
+      if (!AddVectoredExceptionHandler(1, OnException)) Stop("the guard heap could not watch for faults", 0, nullptr);
       handlerInstalled = true;
     }
     if (!Reserve((pages + 1) * kPage)) return nullptr;
@@ -125,22 +129,24 @@ void* Allocate(std::size_t size, std::size_t align) {
     }
     first = next;
     next += (pages + 1) * kPage;
+    std::uintptr_t const guard = first + pages * kPage;
+    block->first = first;
+    block->object = (guard - tail) & ~static_cast<std::uintptr_t>(align - 1);
+    block->size = static_cast<std::uint32_t>(size);
+    block->pages = static_cast<std::uint32_t>(pages);
+    block->freed = 0;
+    std::memset(block->freedAt, 0, sizeof(block->freedAt));
+    blockCount.store(index + 1, std::memory_order_release);
   }
   std::uintptr_t const guard = first + pages * kPage;
-  std::uintptr_t const object = (guard - tail) & ~static_cast<std::uintptr_t>(align - 1);
-  block->first = first;
-  block->object = object;
-  block->size = static_cast<std::uint32_t>(size);
-  block->pages = static_cast<std::uint32_t>(pages);
-  block->freed = false;
-  std::memset(block->freedAt, 0, sizeof(block->freedAt));
+  std::uintptr_t const object = block->object;
   RtlCaptureStackBackTrace(2, Block::kFrames, block->allocatedAt, nullptr);
   if (!VirtualAlloc(reinterpret_cast<void*>(first), pages * kPage, MEM_COMMIT, PAGE_READWRITE)) {
     char text[160];
     std::snprintf(text, sizeof(text), "guard heap: committing %zu pages failed (error %lu)\n", pages,
                   GetLastError());
     Say(text);
-    block->freed = true;
+    block->freed = 1;
     return nullptr;
   }
   auto* header = reinterpret_cast<Header*>(object - kHeader);
@@ -153,21 +159,23 @@ void* Allocate(std::size_t size, std::size_t align) {
 void Free(void* pointer) {
   if (!pointer) return;
   auto const object = reinterpret_cast<std::uintptr_t>(pointer);
-  deleting = true;
+  deletingThread.store(GetCurrentThreadId());
   auto const* header = reinterpret_cast<Header const*>(object - kHeader);
   std::uint64_t const index = header->index;
-  bool const sound = (header->magic ^ kMagic) == index && index < blockCount && blocks[index].object == object &&
-                     !blocks[index].freed;
-  deleting = false;
+  deletingThread.store(0);
+  bool const sound = (header->magic ^ kMagic) == index && index < blockCount.load(std::memory_order_acquire) &&
+                     blocks[index].object == object;
   if (!sound) Stop("a delete of memory the guard heap did not give out, or whose header was written over", object, nullptr);
   Block& block = blocks[index];
+  // Two threads deleting one block at once: the second finds it deleted.
+  if (InterlockedExchange(&block.freed, 1) != 0) Stop("a delete of a block deleted before", object, nullptr);
   std::uintptr_t const guard = block.first + block.pages * kPage;
   for (std::uintptr_t at = object + block.size; at < guard; ++at) {
     if (*reinterpret_cast<unsigned char const*>(at) != kSlackFill) Stop("a write past the end of a block, found at its delete", at, nullptr);
   }
   RtlCaptureStackBackTrace(2, Block::kFrames, block.freedAt, nullptr);
-  block.freed = true;
-  VirtualFree(reinterpret_cast<void*>(block.first), block.pages * kPage, MEM_DECOMMIT);
+  if (!VirtualFree(reinterpret_cast<void*>(block.first), block.pages * kPage, MEM_DECOMMIT))
+    Stop("the guard heap could not make a deleted block inaccessible", object, nullptr);
 }
 
 void* AllocateOrThrow(std::size_t size, std::size_t align) {
@@ -185,7 +193,7 @@ bool Owns(std::uintptr_t address) {
 }
 
 Block const* BlockAt(std::uintptr_t address) {
-  for (std::size_t i = blockCount; i-- > 0;) {
+  for (std::size_t i = blockCount.load(std::memory_order_acquire); i-- > 0;) {
     Block const& block = blocks[i];
     if (address - block.first <= block.pages * kPage + kPage - 1) return &block;
   }

@@ -20,8 +20,8 @@ struct Block {
   std::uintptr_t object;  // what operator new returned
   std::uint32_t size;     // the bytes asked for
   std::uint32_t pages;    // the pages before the guard page
-  bool freed;
-  static int const kFrames = 5;
+  LONG volatile freed;  // 1 once deleted
+  static int const kFrames = 6;
   void* allocatedAt[kFrames];
   void* freedAt[kFrames];
 };

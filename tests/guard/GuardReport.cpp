@@ -44,11 +44,19 @@ void AddFrames(void* const* frames, int count) {
   for (int i = 0; i < count && frames[i]; ++i) AddFrame(frames[i]);
 }
 
-// The faulting thread's stack, unwound from its context.
+// The faulting thread's stack, unwound from its context, as long as the unwinding stays on the
+// thread's stack.
 void AddStack(CONTEXT const* context) {
+  // The thread's stack: from its reservation's start to the end of the part in use, which holds
+  // this very frame (the handler runs on the faulting thread).
+  MEMORY_BASIC_INFORMATION stack = {};
+  VirtualQuery(&stack, &stack, sizeof(stack));
+  auto const low = reinterpret_cast<DWORD64>(stack.AllocationBase);
+  auto const high = reinterpret_cast<DWORD64>(stack.BaseAddress) + stack.RegionSize;
   CONTEXT at = *context;
   for (int depth = 0; depth < 24 && at.Rip; ++depth) {
     AddFrame(reinterpret_cast<void const*>(at.Rip));
+    if (at.Rsp < low || at.Rsp + 8 > high) break;
     DWORD64 imageBase = 0;
     PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(at.Rip, &imageBase, nullptr);
     if (!function) {
@@ -87,15 +95,18 @@ void AddBlock(std::uintptr_t address) {
   }
 }
 
-void Write(HANDLE file) {
-  if (file == INVALID_HANDLE_VALUE || !file) return;
+// The report from `from` on.
+void WriteFrom(HANDLE file, std::size_t from) {
+  if (file == INVALID_HANDLE_VALUE || !file || from >= reportSize) return;
   DWORD written = 0;
-  WriteFile(file, report, static_cast<DWORD>(reportSize), &written, nullptr);
+  WriteFile(file, report + from, static_cast<DWORD>(reportSize - from), &written, nullptr);
 }
+
+void Write(HANDLE file) { WriteFrom(file, 0); }
 
 // The report file: GUARD_HEAP_REPORT when it is set, else guard-heap-report.txt beside the
 // program.
-void WriteReportFile() {
+void WriteReportFile(std::size_t from) {
   char path[MAX_PATH] = {};
   DWORD const named = GetEnvironmentVariableA("GUARD_HEAP_REPORT", path, MAX_PATH);
   if (named == 0 || named >= MAX_PATH) {
@@ -106,18 +117,27 @@ void WriteReportFile() {
   }
   HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  Write(file);
+  WriteFrom(file, from);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
 }
 
 }  // namespace
 
 void Stop(char const* what, std::uintptr_t address, CONTEXT const* context) {
+  // One report: a second thread that faults meanwhile waits for the end.
+  static LONG stopping = 0;
+  if (InterlockedExchange(&stopping, 1) != 0) {
+    for (;;) Sleep(INFINITE);
+  }
   char program[MAX_PATH] = "?";
   GetModuleFileNameA(nullptr, program, MAX_PATH);
   Add("guard heap: %s at 0x%llx stopped %s (process %lu, thread %lu)\n", what, static_cast<unsigned long long>(address),
       program, GetCurrentProcessId(), GetCurrentThreadId());
   AddBlock(address);
+  // What is known so far goes out first: unwinding a damaged stack may fault again.
+  Write(GetStdHandle(STD_ERROR_HANDLE));
+  WriteReportFile(0);
+  std::size_t const written = reportSize;
   Add("  where:\n");
   if (context) {
     AddStack(context);
@@ -126,8 +146,8 @@ void Stop(char const* what, std::uintptr_t address, CONTEXT const* context) {
     USHORT const count = RtlCaptureStackBackTrace(1, 24, frames, nullptr);
     AddFrames(frames, count);
   }
-  Write(GetStdHandle(STD_ERROR_HANDLE));
-  WriteReportFile();
+  WriteFrom(GetStdHandle(STD_ERROR_HANDLE), written);
+  WriteReportFile(written);
   TerminateProcess(GetCurrentProcess(), kStoppedExitCode);
   for (;;) Sleep(INFINITE);
 }

@@ -93,6 +93,8 @@ if command -v mkfifo > /dev/null; then
   writer=$!
   status=0
   "$menutext" list-earlier Earlier > list.txt || status=$?
+  # A listing that never opened the pipe leaves the writer waiting for a reader: one comes.
+  if kill -0 "$writer" 2> /dev/null; then timeout 5 cat Earlier/default.000005.menu > /dev/null 2>&1 || true; fi
   wait "$writer"
   [ "$status" -eq 1 ] || fail "a folder with a copy too large is listed with status $status"
   grep -qE "^default.000005.menu  $when  damaged$" list.txt || fail "the copy too large is not named: $(cat list.txt)"

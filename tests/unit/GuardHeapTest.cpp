@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,7 +41,10 @@ Outcome RunPlanted(wchar_t const* fault) {
   Outcome run;
   EXPECT_TRUE(started) << "the test program did not start again";
   if (!started) return run;
-  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 60000));
+  if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+    ADD_FAILURE() << "the test program did not end";
+    TerminateProcess(process.hProcess, 1);
+  }
   GetExitCodeProcess(process.hProcess, &run.exitCode);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
@@ -101,4 +106,40 @@ TEST(GuardHeap, ABlockEndsAgainstAnInaccessiblePageAndIsInaccessibleOnceDeleted)
     EXPECT_NE(at, reinterpret_cast<std::uintptr_t>(again)) << "a deleted block's address is not given out again";
     delete[] again;
   }
+}
+
+// Every form of operator new: the block is aligned as asked and ends within its alignment (and
+// the bytes that keep it 16-byte aligned) of the guard page.
+TEST(GuardHeap, EveryFormOfNewIsAlignedAndEndsAgainstTheGuardPage) {
+  struct Case {
+    char const* form;
+    std::size_t size;
+    std::size_t align;
+    void* block;
+  };
+  std::vector<Case> const cases = {
+      {"new", 24, 16, ::operator new(24)},
+      {"new, nothing thrown", 0, 16, ::operator new(0, std::nothrow)},
+      {"new[]", 33, 16, ::operator new[](33)},
+      {"new aligned 32", 40, 32, ::operator new(40, std::align_val_t{32})},
+      {"new[] aligned 4096", 100, 4096, ::operator new[](100, std::align_val_t{4096})},
+      {"new aligned 8192, nothing thrown", 5000, 8192, ::operator new(5000, std::align_val_t{8192}, std::nothrow)},
+  };
+  for (Case const& c : cases) {
+    auto const at = reinterpret_cast<std::uintptr_t>(c.block);
+    ASSERT_NE(0u, at) << c.form;
+    EXPECT_EQ(0u, at % c.align) << c.form;
+    // The first page from the block's end on that cannot be touched.
+    std::uintptr_t guard = (at + c.size + 4095) / 4096 * 4096;
+    for (MEMORY_BASIC_INFORMATION page = {};
+         VirtualQuery(reinterpret_cast<void*>(guard), &page, sizeof(page)) && page.State == MEM_COMMIT;)
+      guard += 4096;
+    EXPECT_LT(guard - at - c.size, c.align + 16) << c.form;
+  }
+  ::operator delete(cases[0].block);
+  ::operator delete(cases[1].block, std::nothrow);
+  ::operator delete[](cases[2].block);
+  ::operator delete(cases[3].block, std::align_val_t{32});
+  ::operator delete[](cases[4].block, std::align_val_t{4096});
+  ::operator delete(cases[5].block, std::align_val_t{8192}, std::nothrow);
 }

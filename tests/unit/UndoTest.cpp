@@ -417,9 +417,14 @@ class Undo : public ::testing::Test {
 // paged popup alone, and after each step every page is used as the held key would use it.
 TEST_F(Undo, RandomChangesUndoToTheFirstFilesAndRedoToTheLastByteForByte) {
   popupOptions = std::make_unique<PopupOptions>(PopupOptions{true, 3, true, PageRoomOnScreen(true)});
+  // False, with the failure told, when a look-up leads to a record that went: the pages are
+  // used only when none does.
   auto const useThePopups = [&](char const* when, std::size_t step) {
-    ASSERT_TRUE(popup_use::LookUpsLeadToLiveRecords(*engine)) << when << " step " << step;
+    ::testing::AssertionResult const live = popup_use::LookUpsLeadToLiveRecords(*engine);
+    EXPECT_TRUE(live) << when << " step " << step;
+    if (!live) return false;
     for (int menu : {kRightMenu, kLeftMenu}) popup_use::UseEveryPage(*engine, menu);
+    return true;
   };
   std::vector<Start> const starts = Starts();
   for (unsigned seed = 1; seed <= 24; ++seed) {
@@ -435,7 +440,7 @@ TEST_F(Undo, RandomChangesUndoToTheFirstFilesAndRedoToTheLastByteForByte) {
     std::vector<std::string> names;
     for (int change = 0; change < 40; ++change) {
       std::string const name = RandomChange(random, change);
-      useThePopups(name.c_str(), change);
+      ASSERT_TRUE(useThePopups(name.c_str(), change));
       State now = Now();
       if (history->UndoSteps() == states.size()) {
         names.push_back(name);
@@ -456,14 +461,14 @@ TEST_F(Undo, RandomChangesUndoToTheFirstFilesAndRedoToTheLastByteForByte) {
     for (std::size_t step = states.size() - 1; step > 0; --step) {
       history->Undo();
       ASSERT_TRUE(Same(states[step - 1], Now())) << "undoing step " << step << ", " << names[step - 1];
-      useThePopups("undoing", step);
+      ASSERT_TRUE(useThePopups("undoing", step));
     }
     EXPECT_FALSE(history->CanUndo());
     EXPECT_EQ(start.right.empty() ? states[0].files[0] : start.right, ReadBytes(paths[0])) << "the first file, byte for byte";
     for (std::size_t step = 1; step < states.size(); ++step) {
       history->Redo();
       ASSERT_TRUE(Same(states[step], Now())) << "doing step " << step << " again, " << names[step - 1];
-      useThePopups("doing again", step);
+      ASSERT_TRUE(useThePopups("doing again", step));
     }
     EXPECT_FALSE(history->CanRedo());
     // Half way back, and a new change: what could have been done again is gone.
@@ -978,7 +983,11 @@ TEST_F(Undo, APopupTakenOutAndBroughtBackInsideAnotherLeavesNoLookUpToRecordsTha
     check("undone");
     history->Redo();
     HTREEITEM const inner = Find(L"Inner");
-    EXPECT_TRUE(!inner || engine->MenuIndexOf(inner) == kLeftMenu);
+    if (c.name == std::string("delete")) {
+      EXPECT_EQ(nullptr, inner);
+    } else {
+      EXPECT_EQ(kLeftMenu, engine->MenuIndexOf(inner));
+    }
     check("done again");
     // New items take the tree items that went.
     Select(Root(kLeftMenu));
