@@ -85,7 +85,7 @@ void HandleHotKey(int id, UINT modifiers, UINT vk) {
 
 void ShowMenu(bool fromLaunch, int menu) {
   AppWindow* app = TheApp();
-  if (!app || !app->engine) return;
+  if (!app || !app->engine || PopupTracked()) return;
   HWND const home = HomeScreen();
   if (!fromLaunch && home && GetForegroundWindow() == home) fromLaunch = true;
   Skin& skin = app->skins[menu == 0 ? 0 : 1];

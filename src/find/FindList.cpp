@@ -100,6 +100,8 @@ void FindList::MoveTo(std::ptrdiff_t row) {
   std::size_t const screenful = PageRows();
   if (highlight_ < top_) top_ = highlight_;
   if (highlight_ >= top_ + screenful) top_ = highlight_ + 1 - screenful;
+  // A screenful that grew (the page laid out again) shows rows above rather than blank ones.
+  if (top_ + screenful > rows_.size()) top_ = rows_.size() > screenful ? rows_.size() - screenful : 0;
   Refresh();
 }
 

@@ -5,19 +5,29 @@
 #include "history/History.h"
 #include "resources/resource.h"
 #include "support/CaptionCut.h"
+#include "ui/MenuTextFit.h"
 #include "ui/Text.h"
 
 namespace {
 
 // A caption as a menu entry shows it: one line, no mnemonic, cut short where it is long (as a
-// popup's entries are, never inside a character).
-std::wstring EntryCaption(std::wstring const& caption) {
+// popup's entries are, never inside a character) and where it would take the entry past
+// `room` pixels, the menu's width less what the entry's other words take: a drop-down wider
+// than the screen is pushed off its edge (digits and wide letters make 24 units wider than a
+// narrow screen).
+std::wstring EntryCaption(std::wstring const& caption, int room) {
   std::size_t const kLongest = 24;
-  std::wstring const cut = caption.size() > kLongest ? CutWithEllipsis(caption, kLongest) : caption;
+  std::wstring cut = caption.size() > kLongest ? CutWithEllipsis(caption, kLongest) : caption;
+  for (wchar_t& unit : cut) {
+    if (unit < L' ') unit = L' ';
+  }
+  std::wstring shortened;
+  CaptionFitter fitter(room > 0 ? room : 1);
+  std::wstring const fitted = fitter.Fit(cut.c_str(), shortened);
   std::wstring shown;
-  for (wchar_t unit : cut) {
+  for (wchar_t unit : fitted) {
     if (unit == L'&') shown += L"&&";
-    else shown += unit < L' ' ? L' ' : unit;
+    else shown += unit;
   }
   return shown;
 }
@@ -67,7 +77,9 @@ std::wstring UndoEntryText(History const& history, bool redo) {
     LoadText(separatorName, IDS_SEPARATOR_ENTRY);
     caption = separatorName;
   }
-  swprintf(text, kTextCapacity, format, name, EntryCaption(caption).c_str());
+  swprintf(text, kTextCapacity, format, name, L"");
+  int const room = PlainMenuTextWidth() - CaptionFitter(PlainMenuTextWidth()).Width(text);
+  swprintf(text, kTextCapacity, format, name, EntryCaption(caption, room).c_str());
   return text;
 }
 

@@ -69,7 +69,20 @@ FrontWindow CurrentFront() {
   return front;
 }
 
+namespace {
+bool tracking = false;  // inside TrackAndRun
+}  // namespace
+
+bool PopupTracked() { return tracking; }
+
 void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner, FrontWindow const& front) {
+  // One popup at a time: a launch or a held key that arrives while Find from a popup is open
+  // (its dialog loop handles them) shows no second popup inside the first.
+  if (tracking) return;
+  struct Tracking {
+    Tracking() { tracking = true; }
+    ~Tracking() { tracking = false; }
+  } const inside;
   int const index = menu == 0 ? 0 : 1;
   UINT flags = TPM_BOTTOMALIGN | TPM_NONOTIFY | TPM_RETURNCMD;
   int x = 0;
@@ -93,7 +106,9 @@ void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner, Fron
     // A popup reads the keypad only from the foreground window's thread.
     SetForegroundWindow(owner);
     device::RegisterHotKey(mainWindow, kPopupFindHotKey, kModKeyUp, VK_F8);
+    AcceptFindRequests(true);
     int const chosen = static_cast<int>(TrackPopupMenuEx(shown, flags, x, y, owner, nullptr));
+    AcceptFindRequests(false);
     device::UnregisterHotKey(mainWindow, kPopupFindHotKey);
     bool const find = TakeFindRequest();
     shown = nullptr;
@@ -103,7 +118,8 @@ void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner, Fron
       device::UnregisterHotKey(mainWindow, kPopupCloseHotKey);  // '#' is no key of Find's
       MenuItem const* found = FindInMenu(engine, index, owner);
       device::RegisterHotKey(mainWindow, kPopupCloseHotKey, kModKeyUp, VK_F9);
-      if (found && found->kind == kPopup && found->popup) shown = found->popup;
+      // A popup found opens; one with no popup built (none could be made) runs nothing.
+      if (found && found->kind == kPopup) shown = found->popup;
       else item = found;
     }
   }

@@ -19,6 +19,8 @@ FrontWindow CurrentFront();
 // back to the shell while the popup is open, and '#' closes it. Unless the choice starts a
 // program (which comes to the front by itself), `front` is in front again afterwards.
 void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner, FrontWindow const& front);
+// True while TrackAndRun shows a popup, or Find opened from one.
+bool PopupTracked();
 // Runs one item as if it had been chosen; `focus` is the control that Copy and Paste act on.
 void RunItem(MenuItem const& item, HWND focus);
 

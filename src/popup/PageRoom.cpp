@@ -2,16 +2,12 @@
 
 #include <wchar.h>
 
-#include "support/CaptionCut.h"
 #include "support/Program.h"
 
 namespace {
 
 // The menu window's margin above and below its entries (the same at every display scale).
 int const kMenuFrame = 6;
-// What the platform adds beside a caption: room for a check mark on the left, a submenu arrow
-// on the right and their gaps; three check-mark widths hold it at every display scale.
-int PlainEntryChrome() { return 3 * GetSystemMetrics(SM_CXMENUCHECK) + Scaled(4); }
 
 int MenuFontHeight() {
   HFONT font = CreateMenuFont();
@@ -27,14 +23,6 @@ int MenuFontHeight() {
 
 }  // namespace
 
-HFONT CreateMenuFont() {
-  NONCLIENTMETRICSW metrics = {};
-  metrics.cbSize = sizeof(metrics);
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  return CreateFontIndirectW(&metrics.lfMenuFont);
-}
-
 PageRoom PageRoomOnScreen(bool ownerDraw) {
   PageRoom room;
   room.height = GetSystemMetrics(SM_CYSCREEN) - Scaled(20);
@@ -45,43 +33,9 @@ PageRoom PageRoomOnScreen(bool ownerDraw) {
   } else {
     room.entry = MenuFontHeight() + 4;
     room.separator = GetSystemMetrics(SM_CYMENUSIZE) / 2;
-    room.textWidth = GetSystemMetrics(SM_CXSCREEN) - PlainEntryChrome();
+    room.textWidth = PlainMenuTextWidth();
   }
   return room;
 }
 
 int WidestDrawnEntry() { return GetSystemMetrics(SM_CXSCREEN) - 2 * GetSystemMetrics(SM_CXMENUCHECK); }
-
-CaptionFitter::CaptionFitter(int textWidth) : width_(textWidth) {
-  if (width_ <= 0) return;
-  dc_ = GetDC(nullptr);
-  font_ = CreateMenuFont();
-  previous_ = SelectObject(dc_, font_);
-  TEXTMETRICW metrics = {};
-  GetTextMetricsW(dc_, &metrics);
-  widestCharacter_ = metrics.tmMaxCharWidth > 0 ? metrics.tmMaxCharWidth : 1;
-}
-
-CaptionFitter::~CaptionFitter() {
-  if (!dc_) return;
-  SelectObject(dc_, previous_);
-  ReleaseDC(nullptr, dc_);
-  DeleteObject(font_);
-}
-
-wchar_t const* CaptionFitter::Fit(wchar_t const* caption, std::wstring& shortened) {
-  if (!dc_ || !caption) return caption;
-  int const length = static_cast<int>(wcslen(caption));
-  // Most captions are too short to need measuring.
-  if (length * widestCharacter_ <= width_) return caption;
-  SIZE extent = {};
-  GetTextExtentPoint32W(dc_, caption, length, &extent);
-  if (extent.cx <= width_) return caption;
-  SIZE dots = {};
-  GetTextExtentPoint32W(dc_, L"\x2026", 1, &dots);
-  int fits = 0;
-  GetTextExtentExPointW(dc_, caption, length, width_ - dots.cx, &fits, nullptr, &extent);
-  shortened = CutWithEllipsis(std::wstring_view(caption, static_cast<size_t>(length)),
-                              static_cast<size_t>(fits > 0 ? fits : 0));
-  return shortened.c_str();
-}

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "ui/MenuTextFit.h"
+
 // The room of a page and the heights its entries take in it, in pixels. A zero `height` puts no
 // bound on a page (as for a popup built with nowhere to be shown).
 struct PageRoom {
@@ -21,27 +23,3 @@ PageRoom PageRoomOnScreen(bool ownerDraw);
 
 // The widest an owner-drawn entry may measure on this screen.
 int WidestDrawnEntry();
-
-// Captions of plain entries, cut with an ellipsis to the room's width in the platform's menu
-// font; one object measures a whole build.
-class CaptionFitter {
- public:
-  explicit CaptionFitter(int textWidth);
-  CaptionFitter(CaptionFitter const&) = delete;
-  CaptionFitter& operator=(CaptionFitter const&) = delete;
-  ~CaptionFitter();
-
-  // `caption` itself when it fits (null `shortened`), else the caption cut to fit in `shortened`.
-  wchar_t const* Fit(wchar_t const* caption, std::wstring& shortened);
-
- private:
-  int width_;
-  int widestCharacter_ = 0;
-  HDC dc_ = nullptr;
-  HFONT font_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-};
-
-// The platform's menu font, as entries without a font of their own are drawn; the caller
-// deletes it.
-HFONT CreateMenuFont();

@@ -8,10 +8,18 @@
 namespace {
 
 bool findRequested = false;
+bool findAccepted = false;  // while a popup is tracked
 
 }  // namespace
 
+void AcceptFindRequests(bool accept) {
+  findAccepted = accept;
+  if (accept) findRequested = false;
+}
+
 void RequestFind() {
+  // A '*' told only after its popup has gone opens nothing, now or at the next popup.
+  if (!findAccepted) return;
   findRequested = true;
   EndMenu();  // the whole popup, submenus and all; TrackPopupMenuEx returns no choice
 }

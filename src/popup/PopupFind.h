@@ -10,6 +10,9 @@ class MenuItem;
 // Asked by the '*' key while a popup is open: the popup closes (with its open submenus), and
 // TakeFindRequest then tells its caller to open Find.
 void RequestFind();
+// Whether a '*' now asks for Find: only while a popup is tracked (a request left from an
+// earlier popup is dropped when the next one begins).
+void AcceptFindRequests(bool accept);
 // True, once, after RequestFind.
 bool TakeFindRequest();
 

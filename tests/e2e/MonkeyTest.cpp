@@ -230,6 +230,7 @@ TEST_F(Monkey, DISABLED_RandomKeysLeaveTheProgramWholeAndItsFilesTrue) {
   int const minutes = EnvironmentNumber("MONKEY_MINUTES", 2);
   seed_ = static_cast<unsigned>(EnvironmentNumber("MONKEY_SEED", static_cast<int>(GetTickCount() % 100000)));
   std::printf("monkey: seed %u, %d minutes\n", seed_, minutes);
+  long const pauseAt = EnvironmentNumber("MONKEY_PAUSE_AT", 0);
   std::mt19937 random(seed_);
   std::vector<int> weights;
   for (Key const& key : kKeys) weights.push_back(key.weight);
@@ -266,6 +267,12 @@ TEST_F(Monkey, DISABLED_RandomKeysLeaveTheProgramWholeAndItsFilesTrue) {
       }
       PressKey(key.vk, key.hold);
       if (HWND const front = GetForegroundWindow()) RoundTrip(front);
+      // A replay can stop at a key for a look at the phone (tools/phone shot).
+      if (pressed_ == pauseAt) {
+        std::printf("monkey: paused after key %ld for a minute\n", pressed_);
+        std::fflush(stdout);
+        Sleep(60000);
+      }
       // Back closed the dialog: it was cancelled, and no menu file may have changed.
       if (backIntoDialog) {
         WaitForInputIdle(program_.Process(), 5000);

@@ -259,6 +259,11 @@ void WriteLongMenus() {
   right.Record(record(1, u"Popdeck"));
   right.Record(record(1, u"A popup whose caption is far too long for the screen of any of these phones"));
   for (char16_t c : u"ABC") if (c) right.Record(record(0, u"Inside entry number " + std::u16string(1, c)));
+  // Inside the submenu, a shortcut and a popup whose captions are too long for the screen too.
+  right.Record(record(0, u"Inside entry whose caption is far too long for the screen of any of these phones"));
+  right.Record(record(1, u"Inside popup whose caption is far too long for the screen of any of these phones"));
+  right.Record(record(0, u"Deepest entry"));
+  right.EndList();
   right.EndList();
   for (int i = 0; i < 40; ++i) right.Record(record(0, u"Shortcut number " + std::u16string(1, u'A' + i % 26)));
   right.EndList();

@@ -499,6 +499,41 @@ Start BigTools(int items, std::size_t length) {
   return {"a big popup", right.Bytes(), {}};
 }
 
+// Whether an entry shows `expected`, or as much of its start as the screen has room for: cut
+// before an ellipsis, never inside a character, no wider than a menu's text may be.
+::testing::AssertionResult EntryShows(std::wstring expected, std::wstring const& shown) {
+  std::wstring const ellipsis = L"\x2026";
+  auto const ends = [&](std::wstring const& text) {
+    return text.size() >= ellipsis.size() && text.compare(text.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
+  };
+  auto const narrow = [](std::wstring const& text) { return std::string(text.begin(), text.end()); };
+  HFONT const font = CreateMenuFont();
+  HDC const dc = GetDC(nullptr);
+  HGDIOBJ const old = SelectObject(dc, font);
+  // As the menu shows it: "&&" is one '&'.
+  std::wstring drawn;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    drawn += shown[i];
+    if (shown[i] == L'&' && i + 1 < shown.size() && shown[i + 1] == L'&') ++i;
+  }
+  SIZE size = {};
+  GetTextExtentPoint32W(dc, drawn.c_str(), static_cast<int>(drawn.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  if (size.cx > PlainMenuTextWidth())
+    return ::testing::AssertionFailure() << "\"" << narrow(shown) << "\" is " << size.cx << " px wide, the room " << PlainMenuTextWidth();
+  if (shown == expected) return ::testing::AssertionSuccess();
+  if (!ends(shown)) return ::testing::AssertionFailure() << "\"" << narrow(shown) << "\" for \"" << narrow(expected) << "\"";
+  std::wstring const start = shown.substr(0, shown.size() - ellipsis.size());
+  if (ends(expected)) expected.resize(expected.size() - ellipsis.size());
+  if (expected.compare(0, start.size(), start) != 0 || start.size() >= expected.size())
+    return ::testing::AssertionFailure() << "\"" << narrow(shown) << "\" is no start of \"" << narrow(expected) << "\"";
+  if (!start.empty() && start.back() >= 0xD800 && start.back() <= 0xDBFF)
+    return ::testing::AssertionFailure() << "\"" << narrow(shown) << "\" ends in half a character";
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST_F(Undo, EntriesNameWhatTheyWouldDoAndSelectTheItemTheyConcern) {
@@ -567,12 +602,12 @@ TEST_F(Undo, EntriesNameWhatTheyWouldDoAndSelectTheItemTheyConcern) {
     State const before = Now();
     c.change();
     State const after = Now();
-    EXPECT_EQ(c.undo, entry(IDM_UNDO));
+    EXPECT_TRUE(EntryShows(c.undo, entry(IDM_UNDO)));
     EXPECT_EQ(L"Redo (grayed)", entry(IDM_REDO)) << "a new change leaves nothing to do again";
     history->Undo();
     EXPECT_TRUE(Same(before, Now()));
     EXPECT_EQ(c.selectedAfterUndo, selected());
-    EXPECT_EQ(c.redo, entry(IDM_REDO));
+    EXPECT_TRUE(EntryShows(c.redo, entry(IDM_REDO)));
     history->Redo();
     EXPECT_TRUE(Same(after, Now()));
     if (c.selectedAfterRedo) {
@@ -591,7 +626,7 @@ TEST_F(Undo, EntriesNameWhatTheyWouldDoAndSelectTheItemTheyConcern) {
            {[&] { DeleteSelected(*engine); }, L"Undo Delete Separator"}}) {
     Select(Find(kSeparatorText));
     change();
-    EXPECT_EQ(undo, entry(IDM_UNDO));
+    EXPECT_TRUE(EntryShows(undo, entry(IDM_UNDO)));
     history->Undo();
   }
   DestroyMenu(bar);
@@ -994,4 +1029,27 @@ TEST_F(Undo, APopupTakenOutAndBroughtBackInsideAnotherLeavesNoLookUpToRecordsTha
     for (int i = 0; i < 6; ++i) InsertSeparator(*engine);
     check("done again, then new items");
   }
+}
+
+// An entry names the item in the soft key's drop-down, which must not be wider than the
+// screen: a caption of wide characters is cut to the screen's width too.
+TEST_F(Undo, AnEntryIsNeverWiderThanTheScreenLeavesItRoomFor) {
+  Begin(Starts()[1]);
+  HFONT const font = CreateMenuFont();
+  HDC const dc = GetDC(nullptr);
+  HGDIOBJ const old = SelectObject(dc, font);
+  for (wchar_t const* caption : {L"WWWWWWWWWWWWWWWWWWWWWWWWWWWW", L"0123456789012345678901234567", L"Mail"}) {
+    SCOPED_TRACE(std::string(caption, caption + wcslen(caption)));
+    ASSERT_NE(nullptr, Find(L"Former"));
+    ApplyItemSettings(*engine, Find(L"Former"), caption, L"", L"");
+    std::wstring const entry = UndoEntryText(*history, false);
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, entry.c_str(), static_cast<int>(entry.size()), &size);
+    EXPECT_LE(size.cx, PlainMenuTextWidth()) << std::string(entry.begin(), entry.end());
+    EXPECT_EQ(0u, entry.find(L"Undo Edit ")) << std::string(entry.begin(), entry.end());
+    history->Undo();
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
 }
