@@ -285,7 +285,20 @@ TEST_F(Monkey, DISABLED_RandomKeysLeaveTheProgramWholeAndItsFilesTrue) {
       }
     }
     ++batches;
-    DWORD const exitCode = program_.WaitForExit(0);
+    // The program answers, or is ending (File > Exit deletes both menus' trees on its way out,
+    // which takes a few seconds on the guard heap and longer on a busy machine): a program
+    // that does neither for half a minute has stopped answering.
+    HWND const answering = FindEditor();
+    if (answering && !RoundTrip(answering)) {
+      ASSERT_TRUE(WaitUntil([&] { return program_.WaitForExit(0) != STILL_ACTIVE || RoundTrip(answering); }, 30000))
+          << Failure("the program does not answer");
+    }
+    HWND const editor = FindEditor();
+    ::testing::AssertionResult files = ::testing::AssertionFailure() << "the program runs without its editor window";
+    if (editor) files = FilesHoldTheTree(editor);
+    ::testing::AssertionResult const shown = WindowsOnTheScreen();
+    // A program on its way out (its editor gone, its trees half deleted) is seen to end.
+    DWORD const exitCode = program_.WaitForExit(files && shown ? 0 : 5000);
     if (exitCode != STILL_ACTIVE) {
       // File > Exit (or the phone powered down by a built-in command) ends it cleanly.
       ASSERT_EQ(0u, exitCode) << Failure("the program ended with exit code " + std::to_string(exitCode));
@@ -293,11 +306,8 @@ TEST_F(Monkey, DISABLED_RandomKeysLeaveTheProgramWholeAndItsFilesTrue) {
       ASSERT_TRUE(StartPhone()) << Failure("the phone could not be started again");
       continue;
     }
-    HWND const editor = FindEditor();
-    ASSERT_NE(nullptr, editor) << Failure("the program runs without its editor window");
-    ASSERT_TRUE(RoundTrip(editor)) << Failure("the program does not answer");
-    ASSERT_TRUE(WindowsOnTheScreen()) << Failure("a window of the program is off the screen");
-    ASSERT_TRUE(FilesHoldTheTree(editor)) << Failure("a menu file does not hold the editor's tree");
+    ASSERT_TRUE(shown) << Failure("a window of the program is off the screen");
+    ASSERT_TRUE(files) << Failure("a menu file does not hold the editor's tree");
     if (!IsWindowVisible(editor) && !OpenPopup() && !DialogInFront(GetProcessId(program_.Process()))) ShowEditor();
   }
   std::printf("monkey: seed %u: %ld keys in %d batches (%d into popups), %d dialogs in front, %d of them closed with "
