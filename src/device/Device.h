@@ -72,9 +72,6 @@ bool GetSpecialFolderPath(HWND owner, wchar_t* buffer, int folder, bool create);
 // The phone's registry paths start with "\"; desktop Win32 refuses it.
 wchar_t const* RegistryPath(wchar_t const* path);
 
-// Loads a .bmp file as a device-independent bitmap; null when it cannot be read.
-HBITMAP LoadDIBitmap(wchar_t const* path);
-
 }  // namespace device
 
 namespace device {
@@ -148,7 +145,13 @@ bool ExitWindowsEx(UINT flags, DWORD reason);
 
 namespace device {
 
-// A gif or jpg picture file as a bitmap of the caller's; null when it cannot be decoded.
-HBITMAP LoadImageFile(wchar_t const* path);
+// What became of a picture file: a bitmap, no such file (or none that opens), or a file that
+// is there but is no whole picture of a bounded size (cut short, a header that claims more than
+// the file holds, junk), which no decoder is given.
+enum class PictureFile { kLoaded, kMissing, kDamaged };
+// A .bmp file as a device-independent bitmap of the caller's; null when it cannot be read.
+HBITMAP LoadDIBitmap(wchar_t const* path, PictureFile* outcome = nullptr);
+// A gif, jpg (or bmp) picture file as a bitmap of the caller's; null when it cannot be decoded.
+HBITMAP LoadImageFile(wchar_t const* path, PictureFile* outcome = nullptr);
 
 }  // namespace device

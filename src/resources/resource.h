@@ -223,6 +223,12 @@
 #define IDS_PREVIEW 40478
 #define IDS_EARLIER_NOT_KEPT 40479
 
+// Damaged pictures, failures told, batch lines the editor cannot read
+#define IDS_PICTURE_DAMAGED 40600
+#define IDS_HOME_KEYS_NOT_TAKEN 40601
+#define IDS_AUTORUN_NOT_MADE 40602
+#define IDS_AUTORUN_NOT_REMOVED 40603
+
 // Menu-bar resource values (the shell's button table format)
 #define MENUBAR_IMAGE_NONE 0xFFFE
 #define MENUBAR_STATE_ENABLED 0x04
