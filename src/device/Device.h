@@ -76,7 +76,8 @@ wchar_t const* RegistryPath(wchar_t const* path);
 
 namespace device {
 
-// The phone's numbers input mode for an edit (digits only here).
+// The phone's numbers input mode for an edit: digits, '*', '#' (also its key) and '+' (also 0
+// held down); other characters are refused.
 void SetNumbersInputMode(HWND edit);
 
 // The phone's dialog keys: Up and Down move between an edit, button or spinner and its

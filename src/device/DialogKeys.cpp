@@ -61,10 +61,6 @@ void TurnSpinner(HWND dialog, HWND spinner, int step) {
 
 }  // namespace
 
-void SetNumbersInputMode(HWND edit) {
-  SetWindowLongW(edit, GWL_STYLE, GetWindowLongW(edit, GWL_STYLE) | ES_NUMBER);
-}
-
 bool HandleDialogNavigation(HWND dialog, UINT vk, bool release, bool repeat) {
   if (vk != VK_UP && vk != VK_DOWN && vk != VK_LEFT && vk != VK_RIGHT && vk != VK_RETURN) return false;
   HWND focus = GetFocus();
