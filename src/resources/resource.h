@@ -228,6 +228,8 @@
 #define IDS_HOME_KEYS_NOT_TAKEN 40601
 #define IDS_AUTORUN_NOT_MADE 40602
 #define IDS_AUTORUN_NOT_REMOVED 40603
+#define IDS_BATCH_LINE_DROPPED 40604
+#define IDS_BATCH_LINES_DROPPED 40605
 
 // Menu-bar resource values (the shell's button table format)
 #define MENUBAR_IMAGE_NONE 0xFFFE
