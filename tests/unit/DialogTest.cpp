@@ -342,6 +342,56 @@ TEST(Text, AMessageWithALongPathFitsTheScreenWithItsTextWrapped) {
   EXPECT_LE(button.right, box.right);
 }
 
+TEST(Text, AMessageTallerThanTheScreenScrollsItsTextAndTheKeysScrollIt) {
+  std::wstring path = L"\\Program Files\\Popdeck";
+  while (path.size() < 2000) path += L"\\a-folder-name-that-goes-on-and-on";
+  path += L"\\default.menu";
+  RECT box = {}, field = {}, button = {};
+  std::wstring shown;
+  bool labelHidden = false, focused = false;
+  int scrollRange = 0, firstLine = -1, afterDown = -1;
+  BoxAnswerer answer([&](HWND window) {
+    GetWindowRect(window, &box);
+    HWND const edit = FindWindowExW(window, nullptr, L"Edit", nullptr);
+    HWND const ok = FindWindowExW(window, nullptr, L"Button", nullptr);
+    if (!edit || !ok) return;
+    GetWindowRect(edit, &field);
+    GetWindowRect(ok, &button);
+    HWND const label = TextLabel(window);
+    labelHidden = label && !IsWindowVisible(label);
+    GUITHREADINFO info = {sizeof(info)};
+    focused = GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus == edit;
+    wchar_t text[4096] = {};
+    GetWindowTextW(edit, text, 4096);
+    shown = text;
+    SCROLLINFO scroll = {sizeof(scroll), SIF_RANGE | SIF_PAGE};
+    GetScrollInfo(edit, SB_VERT, &scroll);
+    scrollRange = scroll.nMax - scroll.nMin + 1 - static_cast<int>(scroll.nPage);
+    firstLine = static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+    SendMessageW(edit, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageW(edit, WM_KEYDOWN, VK_DOWN, 0);
+    afterDown = static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+  });
+  ShowFileWarning(nullptr, IDS_MENU_NOT_SAVED, path.c_str());
+  ASSERT_TRUE(answer.Stop()) << "no message box in front";
+  int const width = GetSystemMetrics(SM_CXSCREEN);
+  int const height = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_GE(box.top, 0);
+  EXPECT_LE(box.bottom, height) << "the box is no taller than the screen";
+  EXPECT_GE(box.left, 0);
+  EXPECT_LE(box.right, width);
+  ASSERT_FALSE(shown.empty()) << "the text is in a field that scrolls";
+  EXPECT_NE(std::wstring::npos, shown.find(path)) << "the whole text";
+  EXPECT_TRUE(labelHidden) << "in the label's place";
+  EXPECT_TRUE(focused) << "the keys reach the field";
+  EXPECT_GT(scrollRange, 0);
+  EXPECT_EQ(0, firstLine);
+  EXPECT_EQ(2, afterDown) << "Down scrolls a line at a time";
+  EXPECT_GE(field.top, box.top);
+  EXPECT_LE(field.bottom, button.top) << "the button is below the text";
+  EXPECT_LE(button.bottom, box.bottom);
+}
+
 TEST(Layout, ControlsMoveTheirRightEdgeToTheMargin) {
   HWND owner = testing_windows::CreateOwner();
   HWND edit = CreateWindowExW(0, L"Edit", L"", WS_CHILD, 10, 20, 50, 12, owner, nullptr, nullptr, nullptr);
