@@ -96,6 +96,9 @@ void ScrollWhenTall(HWND dialog);
 // moves in proportion, so that the rightmost control keeps the page's left margin on its right
 // and no control overlaps another that it did not overlap before.
 void FitPageWidth(HWND dialog);
+// After the page's controls were shown, hidden or moved: a page grown taller than the screen
+// gets its scroll bar, the scroll range follows the controls, and the focused control is in view.
+void FollowPageContents(HWND dialog);
 // A WM_VSCROLL request of the page's scroll bar.
 void OnPageScroll(HWND dialog, WPARAM request);
 
