@@ -236,6 +236,20 @@ BOOL OnTimer(HWND window, WPARAM timer) {
   return TRUE;
 }
 
+// The phone turned its screen: both menus are paged again for its new height (the editor itself
+// follows the screen through its soft-key bar).
+BOOL OnDisplayChange() {
+  if (!theApp->engine) return FALSE;
+  RebuildMenu(*theApp->engine, kRightMenu);
+  RebuildMenu(*theApp->engine, kLeftMenu);
+  for (Skin& skin : theApp->skins) {
+    skin.SizeCache.clear();
+    skin.WidestEntry = 0;
+  }
+  LayoutTree();
+  return FALSE;  // the soft-key bar's handling goes on
+}
+
 BOOL OnDestroy() {
   PostQuitMessage(0);
   return TRUE;
@@ -252,6 +266,7 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY: return OnDestroy();
     case WM_SIZE: LayoutTree(); return TRUE;
     case WM_SETTINGCHANGE: LayoutTree(); return TRUE;
+    case WM_DISPLAYCHANGE: return OnDisplayChange();
     case WM_ACTIVATE: return OnActivate(window, wParam);
     case WM_CLOSE: ExitProgram(); return TRUE;
     case WM_NOTIFY: return OnNotify(lParam);

@@ -211,6 +211,13 @@ void MenuBar::FollowDialog() {
   ShowWindow(window_, shown ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
+void MenuBar::FollowScreen() {
+  int const height = MenuBarHeight();
+  SetWindowPos(window_, nullptr, 0, GetSystemMetrics(SM_CYSCREEN) - height, GetSystemMetrics(SM_CXSCREEN), height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
 void MenuBar::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window_, &ps);
@@ -280,6 +287,14 @@ LRESULT CALLBACK MenuBar::DialogSubclass(HWND dialog, UINT message, WPARAM wPara
       LRESULT const result = DefSubclassProc(dialog, message, wParam, lParam);
       bar->FollowDialog();
       if (message != WM_WINDOWPOSCHANGED) UpdatePageScrollRange(dialog);
+      return result;
+    }
+    case WM_DISPLAYCHANGE: {
+      // The phone turned its screen: the page fills the new screen, laid out again.
+      LRESULT const result = DefSubclassProc(dialog, message, wParam, lParam);
+      bar->FollowScreen();
+      InitDialogFullScreen(dialog);
+      FollowPageContents(dialog);
       return result;
     }
     case WM_VSCROLL:

@@ -43,6 +43,8 @@ class MenuBar {
   void ForgetSelection();
   void Press(int button);
   void FollowDialog();
+  // Moves the bar to the bottom of the screen as it is now (the phone turned it).
+  void FollowScreen();
 
   HWND window_ = nullptr;
   HWND dialog_;
