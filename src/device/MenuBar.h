@@ -55,6 +55,8 @@ class MenuBar {
   int overrideCount_ = 0;
   int pressed_ = -1;
   HMENU dropDown_ = nullptr;  // the open drop-down, while pressed_ names its button
+  // Each soft key's press that this bar took, until it saw the release.
+  bool softKeyDown_[2] = {false, false};
 };
 
 }  // namespace device

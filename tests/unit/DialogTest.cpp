@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "TestWindows.h"
+#include "device/Device.h"
+#include "device/MenuBar.h"
 #include "resources/resource.h"
 #include "ui/DialogBase.h"
 #include "ui/Layout.h"
@@ -151,6 +153,35 @@ TEST_F(Dialogs, SoftKeysCloseWithOkAndCancel) {
     EXPECT_FALSE(keys.cancelled);
     EXPECT_EQ(std::vector<UINT>{c.command}, probe.commands);
   }
+}
+
+// A soft key held down repeats its press; a press whose key the thread still shows down, though
+// the bar took its release (a busy phone reads its keys late), is a new press all the same.
+TEST_F(Dialogs, ASoftKeyPressIsARepeatOnlyWhileTheBarHoldsItsPress) {
+  std::vector<int> presses;
+  OkCancelProbe probe;
+  probe.onInit = [&](OkCancelProbe& p) {
+    HWND const bar = device::MenuBarOf(p.Window());
+    device::MenuBar* const menuBar = bar ? device::MenuBar::FromWindow(bar) : nullptr;
+    if (!menuBar) return p.Finish(2);
+    auto posted = [&] {
+      int count = 0;
+      MSG message;
+      while (PeekMessageW(&message, bar, device::kMenuBarPressSoftKey, device::kMenuBarPressSoftKey, PM_REMOVE)) ++count;
+      return count;
+    };
+    struct Step {
+      bool release, repeat;
+    } const steps[] = {{false, false}, {false, true}, {false, true}, {true, false}, {false, true}, {true, false}};
+    for (Step const& step : steps) {
+      menuBar->HandleKey(VK_F2, step.release, step.repeat);
+      presses.push_back(posted());
+    }
+    p.Finish(2);
+  };
+  probe.DoModal(owner);
+  EXPECT_EQ((std::vector<int>{1, 0, 0, 0, 1, 0}), presses)
+      << "a press, its two repeats, the release, a press the thread took for a repeat, its release";
 }
 
 TEST_F(Dialogs, DropDownSoftKeyOpensItsMenuForTheDialogAndSendsTheChoice) {
