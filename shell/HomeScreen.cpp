@@ -95,6 +95,13 @@ void PaintHomeScreen(HWND window) {
   EndPaint(window, &ps);
 }
 
+// The Home screen covers the whole screen, also after the phone turned it.
+void FillScreen(HWND window) {
+  SetWindowPos(window, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(window, nullptr, FALSE);
+}
+
 LRESULT CALLBACK HomeScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_ACTIVATE: InvalidateRect(window, nullptr, FALSE); return 0;  // the labels may have changed
@@ -105,6 +112,7 @@ LRESULT CALLBACK HomeScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT: PaintHomeScreen(window); return 0;
     case WM_TIMER: InvalidateRect(window, nullptr, FALSE); return 0;
     case WM_ERASEBKGND: return 1;
+    case WM_DISPLAYCHANGE: FillScreen(window); return 0;  // the phone turned its screen
     case WM_CLOSE: return 0;  // the Home screen stays while the phone is on
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);

@@ -73,6 +73,7 @@ void RunStartupFolder() {
   HANDLE search = FindFirstFileW(pattern, &entry);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;  // a folder is no shortcut
     wchar_t path[MAX_PATH * 2] = {};
     swprintf(path, MAX_PATH * 2, L"%ls\\%ls", folder, entry.cFileName);
     device::ShellOpen(path, nullptr);

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "app/AppWindow.h"
+#include "support/Files.h"
 #include "support/Program.h"
 #include "device/Device.h"
 #include "editor/EditorCommands.h"
@@ -13,6 +14,7 @@
 #include "app/Workers.h"
 #include "popup/KeyCapture.h"
 #include "popup/PopupBuilder.h"
+#include "popup/Skin.h"
 #include "popup/SkinLoader.h"
 #include "settings/HomeKeys.h"
 #include "settings/Settings.h"
@@ -32,6 +34,9 @@ AppWindow* theApp = nullptr;
 WNDPROC treeViewProc = nullptr;
 // Posted by the main window to itself at start-up: the Home screen's keys are taken over again.
 UINT const UM_TAKE_OVER_HOME_KEYS = WM_APP + 42;
+// A damaged picture file found at start-up is told at the first launch, before the editor or
+// a menu shows.
+bool damagedPictureUntold = false;
 
 // The editor's commands act on the application object through this.
 class MainEditorHost : public EditorHost {
@@ -85,6 +90,29 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   return CallWindowProcW(treeViewProc, window, message, wParam, lParam);
 }
 
+// The first picture file that is there but damaged (the icon strip, then the skins' pictures),
+// or nothing: the program goes on without it.
+std::wstring DamagedPicture() {
+  if (theApp->engine && theApp->engine->Icons().StripDamaged()) {
+    wchar_t path[MAX_PATH] = {};
+    if (ProgramFolder(path, true) > 0 && JoinPath(path, MAX_PATH, L"pdeck.bmp")) return path;
+    return L"pdeck.bmp";
+  }
+  for (Skin const& skin : theApp->skins) {
+    if (!skin.DamagedPicture.empty()) return skin.DamagedPicture;
+  }
+  return {};
+}
+
+// One word for the damaged pictures at start-up, whatever the launch: the program works on
+// without them.
+void TellDamagedPicture(HWND window) {
+  if (!damagedPictureUntold) return;
+  damagedPictureUntold = false;
+  std::wstring const damaged = DamagedPicture();
+  if (!damaged.empty()) ShowFileWarning(window, IDS_PICTURE_DAMAGED, damaged.c_str());
+}
+
 void OverrideEditorKeys(HWND menuBar) {
   for (UINT key : {VK_ESCAPE, VK_F6, VK_F7}) SendMessageW(menuBar, device::kMenuBarOverrideKey, key, device::kOverrideNotifyBoth);
 }
@@ -119,6 +147,7 @@ BOOL OnInitDialog(HWND window, LPARAM lParam) {
   // The takeover is renewed once the window is up, on this thread, which also runs the
   // Options page's takeovers and restores: one at a time.
   PostMessageW(window, UM_TAKE_OVER_HOME_KEYS, 0, 0);
+  damagedPictureUntold = !DamagedPicture().empty();
   theApp->host = std::make_unique<HostWindow>(window);
   // The full-screen size arrived before the tree view was known.
   LayoutTree();
@@ -192,10 +221,11 @@ BOOL OnCommand(UINT command) {
   return OnEditorCommand(host, command);
 }
 
-BOOL OnTakeOverHomeKeys() {
+BOOL OnTakeOverHomeKeys(HWND window) {
   Settings const* settings = TheSettings();
-  if (settings && settings->AutoRegister && theApp->engine)
-    TakeOverHomeKeys(settings->UsingLeftKey, HomeKeyLabel(*theApp->engine));
+  if (settings && settings->AutoRegister && theApp->engine &&
+      !TakeOverHomeKeys(settings->UsingLeftKey, HomeKeyLabel(*theApp->engine)))
+    TellHomeKeysNotTaken(window);
   return TRUE;
 }
 
@@ -205,6 +235,20 @@ BOOL OnTimer(HWND window, WPARAM timer) {
   if (timer != kCaptureRetryTimer) return FALSE;
   if (RetryCapture() == CaptureRetry::kTell) ShowMessage(window, IDS_KEY_NOT_TAKEN, IDS_WARNING);
   return TRUE;
+}
+
+// The phone turned its screen: both menus are paged again for its new height (the editor itself
+// follows the screen through its soft-key bar).
+BOOL OnDisplayChange() {
+  if (!theApp->engine) return FALSE;
+  RebuildMenu(*theApp->engine, kRightMenu);
+  RebuildMenu(*theApp->engine, kLeftMenu);
+  for (Skin& skin : theApp->skins) {
+    skin.SizeCache.clear();
+    skin.WidestEntry = 0;
+  }
+  LayoutTree();
+  return FALSE;  // the soft-key bar's handling goes on
 }
 
 BOOL OnDestroy() {
@@ -223,6 +267,7 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY: return OnDestroy();
     case WM_SIZE: LayoutTree(); return TRUE;
     case WM_SETTINGCHANGE: LayoutTree(); return TRUE;
+    case WM_DISPLAYCHANGE: return OnDisplayChange();
     case WM_ACTIVATE: return OnActivate(window, wParam);
     case WM_CLOSE: ExitProgram(); return TRUE;
     case WM_NOTIFY: return OnNotify(lParam);
@@ -234,7 +279,7 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_MENUCHAR: return OnMenuChar(window, wParam, lParam);
     case WM_HOTKEY: return OnHotKey(wParam, lParam);
     case UM_LAUNCH: return HandleLaunch(static_cast<int>(wParam));
-    case UM_TAKE_OVER_HOME_KEYS: return OnTakeOverHomeKeys();
+    case UM_TAKE_OVER_HOME_KEYS: return OnTakeOverHomeKeys(window);
     case WM_TIMER: return OnTimer(window, wParam);
     default: return FALSE;
   }
@@ -290,6 +335,7 @@ void ExitProgram() {
 
 BOOL HandleLaunch(int mode) {
   HWND const window = theApp->mainWindow;
+  TellDamagedPicture(window);
   // The older phones open their Start menu over a Start-key launch: close it.
   Settings const* settings = TheSettings();
   if (OsMajorVersion() < 5 && settings && settings->UsingLeftKey) {

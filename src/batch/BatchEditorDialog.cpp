@@ -1,5 +1,7 @@
 #include "batch/BatchEditorDialog.h"
 
+#include <wchar.h>
+
 #include <string>
 #include <vector>
 
@@ -58,6 +60,19 @@ void Set(batchfile::Command& record, wchar_t type, wchar_t const* text) {
   record.text = text ? std::u16string(text, text + wcslen(text)) : std::u16string();
 }
 
+// Lines the editor cannot show (a typo, an unknown command letter) would be gone at the next
+// save without a word: the user hears how many before editing, and Cancel keeps them.
+void TellDroppedLines(HWND dialog, std::wstring const& path, std::size_t count) {
+  wchar_t format[kTextCapacity] = {};
+  wchar_t title[kTextCapacity] = {};
+  LoadText(format, count == 1 ? IDS_BATCH_LINE_DROPPED : IDS_BATCH_LINES_DROPPED);
+  LoadText(title, IDS_WARNING);
+  std::wstring text(wcslen(format) + path.size() + 24, L'\0');
+  if (count == 1) swprintf(text.data(), text.size(), format, path.c_str());
+  else swprintf(text.data(), text.size(), format, static_cast<unsigned>(count), path.c_str());
+  device::ShowMessageBox(dialog, text.c_str(), title, MB_OK | MB_ICONEXCLAMATION);
+}
+
 }  // namespace
 
 BatchEditorDialog::~BatchEditorDialog() {
@@ -88,12 +103,14 @@ BOOL BatchEditorDialog::OnInit() {
     EnableWindow(nameEdit_, FALSE);  // an existing batch keeps its name here
     std::vector<batchfile::Command> commands;
     std::wstring const path = BatchFilePath(name_ ? name_ : L"");
-    if (LoadBatchCommands(path.c_str(), commands) == BatchLoad::kUnreadable) {
+    std::size_t dropped = 0;
+    if (LoadBatchCommands(path.c_str(), commands, &dropped) == BatchLoad::kUnreadable) {
       // Shown empty or cut short, the batch would be saved so: it is not opened at all.
       ShowFileWarning(dialog, IDS_BATCH_UNREADABLE, path.c_str());
       Close(dialog, 2);
       return FALSE;
     }
+    if (dropped > 0) TellDroppedLines(dialog, path, dropped);
     for (auto& command : commands) Append(list_, new batchfile::Command(command));
     if (SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0) > 0) SelectListRow(list_, 0);
   }

@@ -97,8 +97,9 @@ bool RunBatchFile(wchar_t const* path, BatchActions& actions) {
   return true;
 }
 
-BatchLoad LoadBatchCommands(wchar_t const* path, std::vector<batchfile::Command>& commands) {
+BatchLoad LoadBatchCommands(wchar_t const* path, std::vector<batchfile::Command>& commands, std::size_t* dropped) {
   commands.clear();
+  if (dropped) *dropped = 0;
   FileBytes bytes;
   bool missing = false;
   // One byte past the limit tells a file that is too large from one that just fits.
@@ -107,6 +108,7 @@ BatchLoad LoadBatchCommands(wchar_t const* path, std::vector<batchfile::Command>
   for (std::u16string const& line : batchfile::ReadLines(bytes.data(), bytes.size())) {
     batchfile::Command command;
     if (batchfile::LoadLine(line, command)) commands.push_back(std::move(command));
+    else if (dropped && !line.empty()) ++*dropped;
   }
   return BatchLoad::kRead;
 }

@@ -42,8 +42,9 @@ enum class BatchLoad {
   kMissing,     // there is no such file: a new one may be written
   kUnreadable,  // it is there but could not be read whole (locked, denied, failing, too large)
 };
-// The commands the editor shows for a file (lines it cannot use are dropped); none unless the
-// file was read whole.
-BatchLoad LoadBatchCommands(wchar_t const* path, std::vector<batchfile::Command>& commands);
+// The commands the editor shows for a file (lines it cannot use are dropped, and counted in
+// `dropped` when given, blank lines aside); none unless the file was read whole.
+BatchLoad LoadBatchCommands(wchar_t const* path, std::vector<batchfile::Command>& commands,
+                            std::size_t* dropped = nullptr);
 // Writes the commands through a temporary file, so a failed save leaves the old file whole.
 bool SaveBatchCommands(wchar_t const* path, std::vector<batchfile::Command> const& commands);

@@ -72,14 +72,12 @@ bool GetSpecialFolderPath(HWND owner, wchar_t* buffer, int folder, bool create);
 // The phone's registry paths start with "\"; desktop Win32 refuses it.
 wchar_t const* RegistryPath(wchar_t const* path);
 
-// Loads a .bmp file as a device-independent bitmap; null when it cannot be read.
-HBITMAP LoadDIBitmap(wchar_t const* path);
-
 }  // namespace device
 
 namespace device {
 
-// The phone's numbers input mode for an edit (digits only here).
+// The phone's numbers input mode for an edit: digits, '*', '#' (also its key) and '+' (also 0
+// held down); other characters are refused.
 void SetNumbersInputMode(HWND edit);
 
 // The phone's dialog keys: Up and Down move between an edit, button or spinner and its
@@ -98,6 +96,9 @@ void ScrollWhenTall(HWND dialog);
 // moves in proportion, so that the rightmost control keeps the page's left margin on its right
 // and no control overlaps another that it did not overlap before.
 void FitPageWidth(HWND dialog);
+// After the page's controls were shown, hidden or moved: a page grown taller than the screen
+// gets its scroll bar, the scroll range follows the controls, and the focused control is in view.
+void FollowPageContents(HWND dialog);
 // A WM_VSCROLL request of the page's scroll bar.
 void OnPageScroll(HWND dialog, WPARAM request);
 
@@ -148,7 +149,13 @@ bool ExitWindowsEx(UINT flags, DWORD reason);
 
 namespace device {
 
-// A gif or jpg picture file as a bitmap of the caller's; null when it cannot be decoded.
-HBITMAP LoadImageFile(wchar_t const* path);
+// What became of a picture file: a bitmap, no such file (or none that opens), or a file that
+// is there but is no whole picture of a bounded size (cut short, a header that claims more than
+// the file holds, junk), which no decoder is given.
+enum class PictureFile { kLoaded, kMissing, kDamaged };
+// A .bmp file as a device-independent bitmap of the caller's; null when it cannot be read.
+HBITMAP LoadDIBitmap(wchar_t const* path, PictureFile* outcome = nullptr);
+// A gif, jpg (or bmp) picture file as a bitmap of the caller's; null when it cannot be decoded.
+HBITMAP LoadImageFile(wchar_t const* path, PictureFile* outcome = nullptr);
 
 }  // namespace device

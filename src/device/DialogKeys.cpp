@@ -61,10 +61,6 @@ void TurnSpinner(HWND dialog, HWND spinner, int step) {
 
 }  // namespace
 
-void SetNumbersInputMode(HWND edit) {
-  SetWindowLongW(edit, GWL_STYLE, GetWindowLongW(edit, GWL_STYLE) | ES_NUMBER);
-}
-
 bool HandleDialogNavigation(HWND dialog, UINT vk, bool release, bool repeat) {
   if (vk != VK_UP && vk != VK_DOWN && vk != VK_LEFT && vk != VK_RIGHT && vk != VK_RETURN) return false;
   HWND focus = GetFocus();
@@ -83,8 +79,10 @@ bool HandleDialogNavigation(HWND dialog, UINT vk, bool release, bool repeat) {
   if (!release) {
     HWND next = GetNextDlgTabItem(dialog, focus, vk == VK_UP);
     if (next && next != focus) {
-      SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+      // The page scrolls first: whoever sees the focus arrive (a screen reader, a test in
+      // another process) sees it on a control that is already whole on the page.
       ScrollIntoView(dialog, next);
+      SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
     }
   }
   return true;

@@ -127,11 +127,13 @@ bool MenuBar::HandleKey(UINT vk, bool release, bool repeat) {
   GUITHREADINFO thread = {};
   thread.cbSize = sizeof(thread);
   bool const inMenu = GetGUIThreadInfo(GetCurrentThreadId(), &thread) && (thread.flags & GUI_INMENUMODE);
+  int const softKey = vk == VK_F1 ? 0 : vk == VK_F2 ? 1 : -1;
+  if (softKey >= 0 && release) softKeyDown_[softKey] = false;
   if (pressed_ >= 0 || inMenu) {
     // A menu is open: a soft key closes the bar's own drop-down, every other key belongs to the menu.
-    bool const softKey = pressed_ >= 0 && (vk == VK_F1 || vk == VK_F2);
-    if (softKey && !release) EndMenu();
-    return softKey;
+    bool const closes = pressed_ >= 0 && softKey >= 0;
+    if (closes && !release) EndMenu();
+    return closes;
   }
   for (int i = 0; i < overrideCount_; ++i) {
     Override& key = overrides_[i];
@@ -141,11 +143,15 @@ bool MenuBar::HandleKey(UINT vk, bool release, bool repeat) {
     key.down = !release;
     return true;
   }
-  if (vk == VK_F1 || vk == VK_F2) {
-    if (!release && !repeat) PostMessageW(window_, kMenuBarPressSoftKey, vk == VK_F1 ? 0 : 1, 0);
-    return true;
+  if (softKey >= 0 && !release) {
+    // A key held down repeats its press, but the thread's key state may still show a soft key
+    // down whose release this bar has already taken (a busy phone reads its keys late): a press
+    // is a repeat only when this bar also holds its press without a release.
+    bool const held = repeat && softKeyDown_[softKey];
+    softKeyDown_[softKey] = true;
+    if (!held) PostMessageW(window_, kMenuBarPressSoftKey, static_cast<WPARAM>(softKey), 0);
   }
-  return false;
+  return softKey >= 0;
 }
 
 void MenuBar::OnOverrideKey(UINT vk, UINT flags) {
@@ -230,6 +236,13 @@ void MenuBar::FollowDialog() {
   ShowWindow(window_, shown ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
+void MenuBar::FollowScreen() {
+  int const height = MenuBarHeight();
+  SetWindowPos(window_, nullptr, 0, GetSystemMetrics(SM_CYSCREEN) - height, GetSystemMetrics(SM_CXSCREEN), height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
 void MenuBar::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window_, &ps);
@@ -290,6 +303,14 @@ LRESULT CALLBACK MenuBar::DialogSubclass(HWND dialog, UINT message, WPARAM wPara
       LRESULT const result = DefSubclassProc(dialog, message, wParam, lParam);
       bar->FollowDialog();
       if (message != WM_WINDOWPOSCHANGED) UpdatePageScrollRange(dialog);
+      return result;
+    }
+    case WM_DISPLAYCHANGE: {
+      // The phone turned its screen: the page fills the new screen, laid out again.
+      LRESULT const result = DefSubclassProc(dialog, message, wParam, lParam);
+      bar->FollowScreen();
+      InitDialogFullScreen(dialog);
+      FollowPageContents(dialog);
       return result;
     }
     case WM_VSCROLL:

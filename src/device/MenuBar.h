@@ -44,6 +44,8 @@ class MenuBar {
   void Press(int button);
   void FollowDialog();
   void OnNcDestroy();
+  // Moves the bar to the bottom of the screen as it is now (the phone turned it).
+  void FollowScreen();
 
   HWND window_ = nullptr;
   HWND dialog_;
@@ -54,6 +56,8 @@ class MenuBar {
   int overrideCount_ = 0;
   int pressed_ = -1;
   HMENU dropDown_ = nullptr;  // the open drop-down, while pressed_ names its button
+  // Each soft key's press that this bar took, until it saw the release.
+  bool softKeyDown_[2] = {false, false};
 };
 
 }  // namespace device

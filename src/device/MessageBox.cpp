@@ -1,11 +1,13 @@
 // Message boxes that fit the phone's screen. The phone's own boxes are made for its narrow
 // screen; the desktop's are as wide as their longest line (a path does not wrap), so a box
 // that would stand out of the screen is made as wide as the screen, its text wrapped anew and
-// its buttons moved below it; text too long for that takes the icon's place as well.
+// its buttons moved below it; text too long for that takes the icon's place as well, and text
+// taller than the screen even then scrolls, in a read-only field that the keys scroll.
 #include "device/Device.h"
 
 #include <commctrl.h>
 
+#include <string>
 #include <vector>
 
 #include "support/Gdi.h"
@@ -61,14 +63,48 @@ HWND IconLabel(HWND box) {
   return nullptr;
 }
 
-void FitToScreen(HWND box) {
+// The keys scroll the text a line at a time; the action key still answers the box (the field
+// has no ES_WANTRETURN, so it presses the default button).
+LRESULT CALLBACK ScrollingTextProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(edit, ScrollingTextProc, id);
+  if (message == WM_KEYDOWN && (wParam == VK_DOWN || wParam == VK_UP)) {
+    SendMessageW(edit, EM_SCROLL, wParam == VK_DOWN ? SB_LINEDOWN : SB_LINEUP, 0);
+    return 0;
+  }
+  return DefSubclassProc(edit, message, wParam, lParam);
+}
+
+// Puts a read-only, scrolling field with the label's text in the label's place; returns it.
+HWND ReplaceWithScrollingText(HWND box, HWND label, RECT const& place) {
+  int const length = GetWindowTextLengthW(label);
+  std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
+  GetWindowTextW(label, text.data(), length + 1);
+  std::wstring lines;  // the field breaks lines at CR LF only
+  for (int i = 0; i < length; ++i) {
+    if (text[i] == L'\n' && (i == 0 || text[i - 1] != L'\r')) lines += L'\r';
+    lines += text[i];
+  }
+  HWND const edit = CreateWindowExW(0, L"Edit", lines.c_str(),
+                                    WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY,
+                                    place.left, place.top, place.right - place.left, place.bottom - place.top, box,
+                                    nullptr, reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(box, GWLP_HINSTANCE)), nullptr);
+  if (!edit) return nullptr;
+  SendMessageW(edit, WM_SETFONT, SendMessageW(label, WM_GETFONT, 0, 0), FALSE);
+  SetWindowSubclass(edit, ScrollingTextProc, 1, 0);
+  ShowWindow(label, SW_HIDE);
+  return edit;
+}
+
+// Fits the box to the screen; returns the scrolling field that took the text's place, if any.
+HWND FitToScreen(HWND box) {
   int const screenWidth = GetSystemMetrics(SM_CXSCREEN);
   int const screenHeight = GetSystemMetrics(SM_CYSCREEN);
   RECT frame;
   GetWindowRect(box, &frame);
   int const width = frame.right - frame.left;
   int const height = frame.bottom - frame.top;
-  if (frame.left >= 0 && frame.right <= screenWidth && frame.top >= 0 && frame.bottom <= screenHeight) return;
+  if (frame.left >= 0 && frame.right <= screenWidth && frame.top >= 0 && frame.bottom <= screenHeight) return nullptr;
+  HWND scrolling = nullptr;
   int const shrink = width > screenWidth ? width - screenWidth : 0;
   int grow = 0;
   if (HWND label = TextLabel(box)) {
@@ -85,10 +121,16 @@ void FitToScreen(HWND box) {
       needed = TextHeight(label, labelWidth);
     }
     grow = needed - (rect.bottom - rect.top);
-    if (height + grow > screenHeight) grow = screenHeight - height;
+    bool const tooTall = height + grow > screenHeight;
+    if (tooTall) grow = screenHeight - height;
     // The label breaks long words as the measure did.
     SetWindowLongW(label, GWL_STYLE, GetWindowLongW(label, GWL_STYLE) | SS_EDITCONTROL);
     MoveWindow(label, rect.left, rect.top, labelWidth, rect.bottom - rect.top + grow, TRUE);
+    if (tooTall) {
+      // The field's scroll bar takes room from its lines, so it gets the label's place whole.
+      RECT const place = {rect.left, rect.top, rect.left + labelWidth, rect.bottom + grow};
+      scrolling = ReplaceWithScrollingText(box, label, place);
+    }
   }
   // The buttons go below the text, their row centred in the narrower box.
   RECT client;
@@ -112,13 +154,20 @@ void FitToScreen(HWND box) {
   int const newHeight = height + grow;
   SetWindowPos(box, nullptr, (screenWidth - newWidth) / 2, (screenHeight - newHeight) / 2, newWidth, newHeight,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  return scrolling;
 }
 
 // The box lays itself out while it handles WM_INITDIALOG; it is fitted right after that.
 LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
   if (message == WM_NCDESTROY) RemoveWindowSubclass(box, BoxProc, id);
   LRESULT const result = DefSubclassProc(box, message, wParam, lParam);
-  if (message == WM_INITDIALOG) FitToScreen(box);
+  if (message == WM_INITDIALOG) {
+    // Text that scrolls has the focus, so that the keys scroll it.
+    if (HWND scrolling = FitToScreen(box)) {
+      SetFocus(scrolling);
+      return FALSE;
+    }
+  }
   return result;
 }
 

@@ -85,6 +85,13 @@ void ScrollWhenTall(HWND dialog) {
   UpdatePageScrollRange(dialog);
 }
 
+void FollowPageContents(HWND dialog) {
+  if (!IsWindow(dialog)) return;
+  if (Scrolls(dialog)) UpdatePageScrollRange(dialog);
+  else ScrollWhenTall(dialog);
+  ScrollIntoView(dialog, GetFocus());
+}
+
 void FitPageWidth(HWND dialog) {
   RECT client;
   GetClientRect(dialog, &client);

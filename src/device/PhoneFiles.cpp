@@ -1,4 +1,4 @@
-// The phone's file system, special folders, registry paths and bitmap files.
+// The phone's file system, special folders and registry paths.
 #include "device/Device.h"
 
 #include <shellapi.h>
@@ -41,11 +41,6 @@ bool GetSpecialFolderPath(HWND, wchar_t* buffer, int folder, bool create) {
 wchar_t const* RegistryPath(wchar_t const* path) {
   while (path && *path == L'\\') ++path;
   return path;
-}
-
-HBITMAP LoadDIBitmap(wchar_t const* path) {
-  return static_cast<HBITMAP>(
-      LoadImageW(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
 }
 
 }  // namespace device

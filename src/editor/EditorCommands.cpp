@@ -56,6 +56,11 @@ void RunOptions(EditorHost& host) {
     bool const skin1 = settings.SkinName2 != before.SkinName2;
     if (skin0) LoadSkin(host.MenuSkin(kRightMenu), settings.SkinName);
     if (skin1) LoadSkin(host.MenuSkin(kLeftMenu), settings.SkinName2);
+    for (int menu : {kRightMenu, kLeftMenu}) {
+      std::wstring const& damaged = host.MenuSkin(menu).DamagedPicture;
+      if ((menu == kRightMenu ? skin0 : skin1) && !damaged.empty())
+        ShowFileWarning(host.Window(), IDS_PICTURE_DAMAGED, damaged.c_str());
+    }
     if (skin0 || skin1 || settings.OwnerDrawEnabled != before.OwnerDrawEnabled ||
         settings.OwnerDrawEnabled2 != before.OwnerDrawEnabled2 || settings.RowsNum != before.RowsNum ||
         settings.MultiRowsEnabled != before.MultiRowsEnabled) {
@@ -70,7 +75,8 @@ void RunOptions(EditorHost& host) {
       RestoreHomeKeys(before.UsingLeftKey);
       if (HWND start = FindWindowW(L"MSStart", nullptr)) PostMessageW(start, WM_CLOSE, 0, 0);
     }
-    if (settings.AutoRegister) TakeOverHomeKeys(settings.UsingLeftKey, HomeKeyLabel(host.Engine()));
+    if (settings.AutoRegister && !TakeOverHomeKeys(settings.UsingLeftKey, HomeKeyLabel(host.Engine())))
+      TellHomeKeysNotTaken(host.Window());
   }
   CaptureKeys();
 }

@@ -15,6 +15,7 @@ void ReleaseSkin(Skin& skin) {
   }
   skin.ImageWidth[0] = skin.ImageWidth[1] = skin.ImageHeight[0] = skin.ImageHeight[1] = 0;
   skin.CaptionWidths.clear();
+  skin.DamagedPicture.clear();
 }
 
 void ResetSkin(Skin& skin) {

@@ -44,6 +44,9 @@ struct Skin {
   int ImageHeight[2] = {};
   int Offset[2] = {};  // left margins for the main and the second picture
   int Option = 0;
+  // A picture file of the skin that is there but damaged (empty: none): the skin goes on
+  // without it, and the user is told.
+  std::wstring DamagedPicture;
 };
 
 // Deletes and clears the pictures and fonts.

@@ -18,12 +18,18 @@ namespace {
 // size, and only this far when it is bigger still.
 DWORD const kLargestSkinFile = 4 * 1024 * 1024;
 
-// The picture beside the skin file: `stem` + "gif", "jpg" or "bmp", the first that loads.
-HBITMAP LoadPicture(std::wstring const& stem) {
-  for (wchar_t const* extension : {L"gif", L"jpg"}) {
-    if (HBITMAP picture = device::LoadImageFile((stem + extension).c_str())) return picture;
+// The picture beside the skin file: `stem` + "gif", "jpg" or "bmp", the first that loads. A
+// damaged one on the way is named in `damaged` (the first, when it is still empty).
+HBITMAP LoadPicture(std::wstring const& stem, std::wstring& damaged) {
+  for (wchar_t const* extension : {L"gif", L"jpg", L"bmp"}) {
+    std::wstring const path = stem + extension;
+    device::PictureFile outcome = device::PictureFile::kMissing;
+    HBITMAP picture = extension[0] == L'b' ? device::LoadDIBitmap(path.c_str(), &outcome)
+                                           : device::LoadImageFile(path.c_str(), &outcome);
+    if (picture) return picture;
+    if (outcome == device::PictureFile::kDamaged && damaged.empty()) damaged = path;
   }
-  return device::LoadDIBitmap((stem + L"bmp").c_str());
+  return nullptr;
 }
 
 HFONT CreateSkinFont(int style) {
@@ -57,7 +63,7 @@ bool ReadSkinFile(Skin& skin, std::wstring const& path) {
   // The path without its last three characters: the pictures' names go on from there.
   std::wstring const stem = path.size() >= 3 ? path.substr(0, path.size() - 3) : path;
   ResetSkin(skin);  // the defaults for every key the file lacks
-  skin.Image[0] = LoadPicture(stem);
+  skin.Image[0] = LoadPicture(stem, skin.DamagedPicture);
   std::u16string found;
   struct Colour {
     char16_t const* key;
@@ -75,7 +81,7 @@ bool ReadSkinFile(Skin& skin, std::wstring const& path) {
   skin.Option = value(u"Option", found) ? skinfile::ParseInteger(found) : 0;
   if (skin.Option & 1) {
     std::wstring const second = path.size() >= 4 ? path.substr(0, path.size() - 4) + L"2." : stem;
-    skin.Image[1] = LoadPicture(second);
+    skin.Image[1] = LoadPicture(second, skin.DamagedPicture);
   }
   for (int i = 0; i < 2; ++i) {
     BITMAP info = {};

@@ -221,6 +221,14 @@
 #define IDS_PREVIEW 40478
 #define IDS_EARLIER_NOT_KEPT 40479
 
+// Damaged pictures, failures told, batch lines the editor cannot read
+#define IDS_PICTURE_DAMAGED 40600
+#define IDS_HOME_KEYS_NOT_TAKEN 40601
+#define IDS_AUTORUN_NOT_MADE 40602
+#define IDS_AUTORUN_NOT_REMOVED 40603
+#define IDS_BATCH_LINE_DROPPED 40604
+#define IDS_BATCH_LINES_DROPPED 40605
+
 // Find: the page that finds menu items by keypad digits (40650-40699)
 #define IDD_FIND 40650
 #define IDR_FIND_RUN_BAR 40651

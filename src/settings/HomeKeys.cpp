@@ -4,6 +4,8 @@
 #include "device/Device.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuItem.h"
+#include "resources/resource.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -26,9 +28,9 @@ bool ReadText(HKEY key, wchar_t const* name, std::wstring& value, DWORD* type = 
   return true;
 }
 
-void WriteText(HKEY key, wchar_t const* name, std::wstring const& value, DWORD type = REG_SZ) {
-  RegSetValueExW(key, name, 0, type, reinterpret_cast<BYTE const*>(value.c_str()),
-                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+bool WriteText(HKEY key, wchar_t const* name, std::wstring const& value, DWORD type = REG_SZ) {
+  return RegSetValueExW(key, name, 0, type, reinterpret_cast<BYTE const*>(value.c_str()),
+                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 // Puts a backup back with the type it was taken with, and removes the backup.
@@ -85,31 +87,32 @@ std::wstring HomeKeyLabel(MenuEngine const& engine) {
 
 namespace {
 
-void TakeOverSoftKey(std::wstring const& command, std::wstring const& label) {
+// The key stays the shell's (false) when the shortcut's path or the command would be too long,
+// or the shortcut or the shell's entry cannot be written: the entry never names a shortcut
+// that is not there.
+bool TakeOverSoftKey(std::wstring const& command, std::wstring const& label) {
   std::wstring const shortcut = HomeShortcutPath();
-  if (shortcut.empty() || command.empty()) return;  // the key stays the shell's
+  if (shortcut.empty() || command.empty()) return false;
   DeleteFileW(shortcut.c_str());
-  device::CreateShortcut(shortcut.c_str(), command.c_str());
+  if (!device::CreateShortcut(shortcut.c_str(), command.c_str())) return false;
   HKEY key = OpenOrCreate(HKEY_CURRENT_USER, kHomeKeyEntry);
-  if (!key) return;
+  if (!key) return false;
   BackUp(key, nullptr, L"DefaultBak", label);
   BackUp(key, L"Open", L"OpenBak", shortcut);
-  WriteText(key, L"Open", shortcut);
-  WriteText(key, nullptr, label);
+  bool const written = WriteText(key, L"Open", shortcut) && WriteText(key, nullptr, label);
   RegCloseKey(key);
+  return written;
 }
 
-void TakeOverStartKey(std::wstring const& command) {
-  HKEY key = OpenOrCreate(HKEY_LOCAL_MACHINE, kStartKeyEntry);
-  if (!key) return;
+bool TakeOverStartKey(std::wstring const& command) {
   std::wstring const startCommand = Bounded(command + L"l");
-  if (command.empty() || startCommand.empty()) {
-    RegCloseKey(key);
-    return;
-  }
+  if (command.empty() || startCommand.empty()) return false;
+  HKEY key = OpenOrCreate(HKEY_LOCAL_MACHINE, kStartKeyEntry);
+  if (!key) return false;
   BackUp(key, L"1", L"DefaultBak", startCommand);
-  WriteText(key, L"1", startCommand);
+  bool const written = WriteText(key, L"1", startCommand);
   RegCloseKey(key);
+  return written;
 }
 
 void RestoreStartKey() {
@@ -129,11 +132,13 @@ void RestoreSoftKey() {
 
 }  // namespace
 
-// Each key is handled on its own: one that cannot be opened leaves the other done.
-void TakeOverHomeKeys(int which, std::wstring const& label) {
+// Each key is handled on its own: one that cannot be taken over leaves the other done.
+bool TakeOverHomeKeys(int which, std::wstring const& label) {
   std::wstring const command = HomeKeyCommand();
-  if (which == 0 || which == 2) TakeOverSoftKey(command, label);
-  if (which == 1 || which == 2) TakeOverStartKey(command);
+  bool taken = true;
+  if (which == 0 || which == 2) taken = TakeOverSoftKey(command, label) && taken;
+  if (which == 1 || which == 2) taken = TakeOverStartKey(command) && taken;
+  return taken;
 }
 
 void RestoreHomeKeys(int which) {
@@ -152,7 +157,7 @@ bool SetAutoRun(bool on) {
   std::wstring const path = AutoRunShortcutPath(on);
   if (path.empty()) return !on;
   DeleteFileW(path.c_str());
-  if (!on) return true;
+  if (!on) return !AutoRunIsOn();
   std::wstring const command = ProgramCommand(L"-startup");
   return !command.empty() && device::CreateShortcut(path.c_str(), command.c_str());
 }
@@ -162,4 +167,16 @@ bool AutoRunIsOn() {
   if (path.empty()) return false;
   DWORD const attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void TellHomeKeysNotTaken(HWND owner) {
+  wchar_t folder[MAX_PATH] = {};
+  if (!ProgramFolder(folder, true)) lstrcpynW(folder, L"\\", MAX_PATH);
+  ShowFileWarning(owner, IDS_HOME_KEYS_NOT_TAKEN, folder);
+}
+
+void TellAutoRunNotSet(HWND owner, bool on) {
+  std::wstring path = AutoRunShortcutPath(false);
+  if (path.empty()) path = L"pdeck.lnk";
+  ShowFileWarning(owner, on ? IDS_AUTORUN_NOT_MADE : IDS_AUTORUN_NOT_REMOVED, path.c_str());
 }

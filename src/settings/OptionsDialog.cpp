@@ -230,7 +230,8 @@ void OptionsDialog::Accept() {
   chosen.MultiRowsEnabled = Checked(dialog, kPaging);
   chosen.SkinName = SkinSetting(skins_[0]);
   chosen.SkinName2 = SkinSetting(skins_[1]);
-  SetAutoRun(Checked(dialog, kAutoRun) != 0);
+  bool const autoRun = Checked(dialog, kAutoRun) != 0;
+  if (!SetAutoRun(autoRun)) TellAutoRunNotSet(dialog, autoRun);
   settings_ = chosen;
   Close(dialog, 1);
 }

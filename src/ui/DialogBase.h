@@ -80,7 +80,7 @@ class ModalDialog : public DialogBase {
       ModalDialog* self = current_;
       if (!self || self->dialog_ != window) return FALSE;
       switch (message) {
-        case WM_COMMAND: return self->OnCommand(LOWORD(wParam), HIWORD(wParam));
+        case WM_COMMAND: return self->Command(LOWORD(wParam), HIWORD(wParam));
         case WM_SIZE: return self->OnSize(LOWORD(lParam), HIWORD(lParam));
         case WM_HOTKEY: return self->OnHotKey(wParam, lParam);
         default: return self->OnMessage(message, wParam, lParam);
@@ -98,6 +98,15 @@ class ModalDialog : public DialogBase {
     device::ScrollWhenTall(window);
     device::FitPageWidth(window);
     return result;
+  }
+
+  // A command may show or hide controls (another command type, another option): the page's
+  // scroll range follows what it now shows, and the focused control stays in view.
+  BOOL Command(UINT id, UINT notification) {
+    HWND const window = dialog_;
+    BOOL const handled = OnCommand(id, notification);
+    device::FollowPageContents(window);
+    return handled;
   }
 
   BOOL OnSize(int width, int height) {

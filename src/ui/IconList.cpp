@@ -21,7 +21,10 @@ IconList::~IconList() {
 void IconList::FillBase() {
   wchar_t path[MAX_PATH] = {};
   bool const found = ProgramFolder(path, true) > 0 && JoinPath(path, MAX_PATH, L"pdeck.bmp");
-  if (HBITMAP strip = found ? device::LoadDIBitmap(path) : nullptr) {
+  device::PictureFile outcome = device::PictureFile::kMissing;
+  HBITMAP strip = found ? device::LoadDIBitmap(path, &outcome) : nullptr;
+  stripDamaged_ = outcome == device::PictureFile::kDamaged;
+  if (strip) {
     ScaleBitmapGrid(strip, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), kFixedIconCount, 1);
     Bitmap owned(strip);
     ImageList_AddMasked(list_, owned.Get(), RGB(255, 255, 255));

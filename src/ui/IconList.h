@@ -42,10 +42,13 @@ class IconList {
   // Removes every picture and loads the strip again.
   void Reset();
   HIMAGELIST Handle() const { return list_; }
+  // True when "pdeck.bmp" is there but damaged: the list goes on without its pictures.
+  bool StripDamaged() const { return stripDamaged_; }
 
  private:
   void FillBase();
 
   HIMAGELIST list_;
+  bool stripDamaged_ = false;
   std::unordered_map<std::wstring, int> byTarget_;  // by the target in lower case
 };

@@ -262,6 +262,24 @@ TEST_F(Editor, NewSmsAsksForADigitsOnlyNumber) {
   EXPECT_EQ(L"-service \"SMS\" -to \"123\"", Wide(sms.parameters));
 }
 
+// The phone's numbers mode types '+', '*' and '#' too: a number abroad or with a service code.
+TEST_F(Editor, NewSmsTakesPlusStarAndHashAsTheNumbersModeTypesThem) {
+  ASSERT_TRUE(Choose(VK_F2, IDM_INSERT_NEW_SMS));
+  ASSERT_TRUE(WaitForDialog(L"SMS Number"));
+  ASSERT_TRUE(TypeText(L"+44*3b1", L"+44*31"));
+  // What the number field shows, typing nothing more.
+  auto shows = [](wchar_t const* text) { return TypeText(L"", text); };
+  PressKey(VK_F9);  // the '#' key
+  ASSERT_TRUE(shows(L"+44*31#"));
+  HoldKey('0', 800);  // 0 held down gives '+'
+  ASSERT_TRUE(shows(L"+44*31#+"));
+  PressKey('0');  // and a tap its digit
+  ASSERT_TRUE(shows(L"+44*31#+0"));
+  PressKey(VK_F1);
+  ASSERT_TRUE(RightFileIs(L"Popdeck(Popdeck Editor,New SMS)"));
+  EXPECT_EQ(L"-service \"SMS\" -to \"+44*31#+0\"", Wide(MenuFileRecords(L"default.menu")[2].record.parameters));
+}
+
 TEST_F(Editor, PreviewShowsTheSelectedMenuAndBackReturnsToTheTree) {
   // Posted: the preview's popup opens on the thread of the File drop-down, in its place.
   PostMessageW(editor, WM_COMMAND, IDM_PREVIEW, 0);

@@ -97,6 +97,53 @@ TEST_F(Phone, AutoRunStartsPopdeckSilentlyWithThePhone) {
   EXPECT_TRUE(CloseProgramOf(editor));
 }
 
+// Auto Run ticked where a folder of the shortcut's name stands, and the Home screen's key taken
+// over where a folder stands in its shortcut's place: nothing can be made, and each says so.
+TEST_F(Phone, AShortcutThatCannotBeMadeIsReportedNotTakenForDone) {
+  std::wstring const homeShortcut = ProgramFolder() + L"pdeck.lnk";
+  DeleteFileW(homeShortcut.c_str());
+  ASSERT_TRUE(CreateDirectoryW(homeShortcut.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(L"P:\\Windows\\StartUp\\pdeck.lnk", nullptr));
+  struct Cleanup {
+    std::wstring home;
+    ~Cleanup() {
+      RemoveDirectoryW(home.c_str());
+      RemoveDirectoryW(L"P:\\Windows\\StartUp\\pdeck.lnk");
+    }
+  } cleanup{homeShortcut};
+  ASSERT_TRUE(program.Start(L""));
+  ASSERT_TRUE(WaitForDialog(L"Warning")) << "the takeover at start; " << PhoneState();
+  std::wstring text = MessageText(FindTitled(L"Warning"));
+  EXPECT_NE(std::wstring::npos, text.find(L"Home screen")) << std::string(text.begin(), text.end());
+  EXPECT_NE(std::wstring::npos, text.find(ProgramFolder().substr(2))) << std::string(text.begin(), text.end());
+  PressKey(VK_RETURN);
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && GetForegroundWindow() == editor; }));
+  EXPECT_EQ(L"\\windows\\tmail.exe", ReadText(HKEY_CURRENT_USER, L"Software\\Microsoft\\home\\keys\\113", L"Open"))
+      << "the key stays the shell's";
+
+  ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_OPTION));
+  ASSERT_TRUE(WaitForDialog(L"Option"));
+  HWND options = FindTitled(L"Option");
+  ASSERT_TRUE(WaitUntil([] { return GetDlgCtrlID(FocusedWindow()) == 1040; })) << "Auto Run";
+  EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(options, 1040)) << "a folder is no shortcut";
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return IsDlgButtonChecked(options, 1040) == BST_CHECKED; }));
+  PressKey(VK_F1);
+  ASSERT_TRUE(WaitForDialog(L"Warning")) << "Auto Run could not be made; " << PhoneState();
+  text = MessageText(FindTitled(L"Warning"));
+  EXPECT_NE(std::wstring::npos, text.find(L"\\Windows\\StartUp\\pdeck.lnk")) << std::string(text.begin(), text.end());
+  PressKey(VK_RETURN);
+  // The takeover is made again after OK and fails again: said again.
+  ASSERT_TRUE(WaitForDialog(L"Warning")) << "the takeover after OK; " << PhoneState();
+  text = MessageText(FindTitled(L"Warning"));
+  EXPECT_NE(std::wstring::npos, text.find(L"Home screen")) << std::string(text.begin(), text.end());
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+  DWORD const attributes = GetFileAttributesW(L"P:\\Windows\\StartUp\\pdeck.lnk");
+  EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) << "the folder is left";
+}
+
 TEST_F(Phone, ImportBringsAStartMenuFolderIntoTheSelectedPopup) {
   StartEditor();
   ASSERT_TRUE(WaitUntil([] { return MenuFileShape(L"default.menu") == L"Popdeck(Popdeck Editor)"; }));

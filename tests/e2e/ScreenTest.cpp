@@ -423,3 +423,27 @@ TEST_F(Screen, TheFindPageShowsWhole) {
   EXPECT_TRUE(WholeOnPage(find, list));
   ASSERT_TRUE(CancelDialog(L"Find"));
 }
+
+// A dialog that shows more controls after it opened (a command's type turned from Sleep to Copy
+// gives it a second path) lets the keys reach each of them whole: its page scrolls as far as
+// its controls now reach.
+TEST_F(Screen, ADialogThatShowsMoreControlsAfterItOpenedKeepsEachReachable) {
+  ResetMenuFiles();
+  ASSERT_TRUE(NoKeySettings());
+  StartEditor();
+  HWND manager = nullptr;
+  ASSERT_TRUE(OpenBatchManager(editor, manager));
+  HWND batch = nullptr;
+  ASSERT_TRUE(OpenNewBatch(manager, batch));
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_BATCH_EDITOR_MENU, IDM_BATCH_INSERT_SLEEP));
+  ASSERT_TRUE(WaitForDialog(L"Edit Batch"));
+  HWND const command = FindTitled(L"Edit Batch");
+  HWND const second = GetDlgItem(command, IDC_PARAM2);
+  ASSERT_TRUE(WaitUntil([&] { return GetDlgCtrlID(FocusedWindow()) == IDC_TYPE_LIST; })) << "the type first";
+  PressKey(VK_RIGHT);  // Delete
+  PressKey(VK_RIGHT);  // Copy, which has a second path
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(second) != FALSE; }));
+  EXPECT_TRUE(WalkDialog(L"Edit Batch"));
+  ASSERT_TRUE(CancelDialog(L"Edit Batch"));
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == batch; }));
+}

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "TestWindows.h"
 #include "batch/BatchEditorDialog.h"
@@ -111,6 +112,54 @@ TEST(BatchEditor, ABatchThatCannotBeReadWholeIsNotOpenedAndStaysAsItWas) {
       EXPECT_NE(std::wstring::npos, seen.warning.find(name)) << test.what << ": the file is named";
     }
     EXPECT_EQ(2, seen.result) << test.what;
+    EXPECT_TRUE(ReadAll(path) == bytes) << test.what << ": the file changed";
+  }
+  DeleteFileW(path.c_str());
+}
+
+// Lines the editor cannot read are dropped at the next save: the user hears how many when the
+// batch opens, and the file is left as it is until a save.
+TEST(BatchEditor, LinesTheEditorCannotReadAreCountedAndToldBeforeEditing) {
+  wchar_t folder[MAX_PATH] = {};
+  ProgramFolder(folder, true);
+  CreateDirectoryW((std::wstring(folder) + L"toolkit").c_str(), nullptr);
+  auto file = [](std::u16string const& text) {
+    std::string bytes("\xFF\xFE", 2);
+    for (char16_t unit : text) {
+      bytes += static_cast<char>(unit & 0xFF);
+      bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+  };
+  struct Case {
+    char const* what;
+    std::u16string text;
+    std::size_t loaded, dropped;
+    wchar_t const* told;  // in the warning, or none
+  } const cases[] = {
+      {"every line read", u"b\r\nr\\Windows\\tmail.exe\r\ns500\r\n", 3, 0, nullptr},
+      {"blank lines are no loss", u"b\r\n\r\n\r\nb\r\n", 2, 0, nullptr},
+      {"a typo", u"b\r\nSleep 500\r\nb\r\n", 2, 1, L"1 line of"},
+      {"an unknown letter and a Sleep without its number", u"q\\x.exe\r\nb\r\nsabc\r\n", 1, 2, L"2 lines of"},
+  };
+  wchar_t const name[] = L"popdeck unit test batch";
+  std::wstring const path = BatchFilePath(name);
+  for (Case const& test : cases) {
+    std::string const bytes = file(test.text);
+    ASSERT_TRUE(WriteAll(path, bytes)) << test.what;
+    std::vector<batchfile::Command> commands;
+    std::size_t dropped = 99;
+    ASSERT_EQ(BatchLoad::kRead, LoadBatchCommands(path.c_str(), commands, &dropped)) << test.what;
+    EXPECT_EQ(test.loaded, commands.size()) << test.what;
+    EXPECT_EQ(test.dropped, dropped) << test.what;
+    Seen const seen = OpenForEditing(name);
+    EXPECT_TRUE(seen.editorShown) << test.what << ": the batch opens all the same";
+    if (test.told) {
+      EXPECT_NE(std::wstring::npos, seen.warning.find(test.told)) << test.what;
+      EXPECT_NE(std::wstring::npos, seen.warning.find(L"leaves")) << test.what << ": what a save does";
+    } else {
+      EXPECT_TRUE(seen.warning.empty()) << test.what;
+    }
     EXPECT_TRUE(ReadAll(path) == bytes) << test.what << ": the file changed";
   }
   DeleteFileW(path.c_str());

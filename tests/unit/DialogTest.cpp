@@ -12,6 +12,7 @@
 
 #include "TestWindows.h"
 #include "device/Device.h"
+#include "device/MenuBar.h"
 #include "resources/resource.h"
 #include "support/Program.h"
 #include "ui/DialogBase.h"
@@ -153,6 +154,35 @@ TEST_F(Dialogs, SoftKeysCloseWithOkAndCancel) {
     EXPECT_FALSE(keys.cancelled);
     EXPECT_EQ(std::vector<UINT>{c.command}, probe.commands);
   }
+}
+
+// A soft key held down repeats its press; a press whose key the thread still shows down, though
+// the bar took its release (a busy phone reads its keys late), is a new press all the same.
+TEST_F(Dialogs, ASoftKeyPressIsARepeatOnlyWhileTheBarHoldsItsPress) {
+  std::vector<int> presses;
+  OkCancelProbe probe;
+  probe.onInit = [&](OkCancelProbe& p) {
+    HWND const bar = device::MenuBarOf(p.Window());
+    device::MenuBar* const menuBar = bar ? device::MenuBar::FromWindow(bar) : nullptr;
+    if (!menuBar) return p.Finish(2);
+    auto posted = [&] {
+      int count = 0;
+      MSG message;
+      while (PeekMessageW(&message, bar, device::kMenuBarPressSoftKey, device::kMenuBarPressSoftKey, PM_REMOVE)) ++count;
+      return count;
+    };
+    struct Step {
+      bool release, repeat;
+    } const steps[] = {{false, false}, {false, true}, {false, true}, {true, false}, {false, true}, {true, false}};
+    for (Step const& step : steps) {
+      menuBar->HandleKey(VK_F2, step.release, step.repeat);
+      presses.push_back(posted());
+    }
+    p.Finish(2);
+  };
+  probe.DoModal(owner);
+  EXPECT_EQ((std::vector<int>{1, 0, 0, 0, 1, 0}), presses)
+      << "a press, its two repeats, the release, a press the thread took for a repeat, its release";
 }
 
 TEST_F(Dialogs, DropDownSoftKeyOpensItsMenuForTheDialogAndSendsTheChoice) {
@@ -342,6 +372,56 @@ TEST(Text, AMessageWithALongPathFitsTheScreenWithItsTextWrapped) {
   EXPECT_LE(button.bottom, box.bottom);
   EXPECT_GE(button.left, box.left);
   EXPECT_LE(button.right, box.right);
+}
+
+TEST(Text, AMessageTallerThanTheScreenScrollsItsTextAndTheKeysScrollIt) {
+  std::wstring path = L"\\Program Files\\Popdeck";
+  while (path.size() < 2000) path += L"\\a-folder-name-that-goes-on-and-on";
+  path += L"\\default.menu";
+  RECT box = {}, field = {}, button = {};
+  std::wstring shown;
+  bool labelHidden = false, focused = false;
+  int scrollRange = 0, firstLine = -1, afterDown = -1;
+  BoxAnswerer answer([&](HWND window) {
+    GetWindowRect(window, &box);
+    HWND const edit = FindWindowExW(window, nullptr, L"Edit", nullptr);
+    HWND const ok = FindWindowExW(window, nullptr, L"Button", nullptr);
+    if (!edit || !ok) return;
+    GetWindowRect(edit, &field);
+    GetWindowRect(ok, &button);
+    HWND const label = TextLabel(window);
+    labelHidden = label && !IsWindowVisible(label);
+    GUITHREADINFO info = {sizeof(info)};
+    focused = GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus == edit;
+    wchar_t text[4096] = {};
+    GetWindowTextW(edit, text, 4096);
+    shown = text;
+    SCROLLINFO scroll = {sizeof(scroll), SIF_RANGE | SIF_PAGE};
+    GetScrollInfo(edit, SB_VERT, &scroll);
+    scrollRange = scroll.nMax - scroll.nMin + 1 - static_cast<int>(scroll.nPage);
+    firstLine = static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+    SendMessageW(edit, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageW(edit, WM_KEYDOWN, VK_DOWN, 0);
+    afterDown = static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+  });
+  ShowFileWarning(nullptr, IDS_MENU_NOT_SAVED, path.c_str());
+  ASSERT_TRUE(answer.Stop()) << "no message box in front";
+  int const width = GetSystemMetrics(SM_CXSCREEN);
+  int const height = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_GE(box.top, 0);
+  EXPECT_LE(box.bottom, height) << "the box is no taller than the screen";
+  EXPECT_GE(box.left, 0);
+  EXPECT_LE(box.right, width);
+  ASSERT_FALSE(shown.empty()) << "the text is in a field that scrolls";
+  EXPECT_NE(std::wstring::npos, shown.find(path)) << "the whole text";
+  EXPECT_TRUE(labelHidden) << "in the label's place";
+  EXPECT_TRUE(focused) << "the keys reach the field";
+  EXPECT_GT(scrollRange, 0);
+  EXPECT_EQ(0, firstLine);
+  EXPECT_EQ(2, afterDown) << "Down scrolls a line at a time";
+  EXPECT_GE(field.top, box.top);
+  EXPECT_LE(field.bottom, button.top) << "the button is below the text";
+  EXPECT_LE(button.bottom, box.bottom);
 }
 
 TEST(Layout, ControlsMoveTheirRightEdgeToTheMargin) {

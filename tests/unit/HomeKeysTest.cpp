@@ -101,6 +101,23 @@ TEST_F(Takeover, AnExpandableStringIsBackedUpAndRestoredWithItsType) {
   DeleteFileW((Program().substr(0, Program().find_last_of(L'\\') + 1) + L"pdeck.lnk").c_str());
 }
 
+TEST_F(Takeover, AKeyWhoseShortcutCannotBeWrittenStaysTheShellsAndIsReported) {
+  // A folder stands where the Home screen's shortcut goes.
+  std::wstring const shortcut = Program().substr(0, Program().find_last_of(L'\\') + 1) + L"pdeck.lnk";
+  ASSERT_TRUE(CreateDirectoryW(shortcut.c_str(), nullptr));
+  EXPECT_FALSE(TakeOverHomeKeys(0, L"Popdeck"));
+  EXPECT_EQ(L"Messaging", Read(HKEY_CURRENT_USER, kHome, nullptr)) << "the label stays the shell's";
+  EXPECT_EQ(L"\\windows\\tmail.exe", Read(HKEY_CURRENT_USER, kHome, L"Open")) << "never a shortcut that is not there";
+  EXPECT_FALSE(TakeOverHomeKeys(2, L"Popdeck")) << "both keys: one failed";
+  EXPECT_EQ(L"\"" + Program() + L"\" -showmenul", Read(HKEY_LOCAL_MACHINE, kStart, L"1")) << "the other is taken";
+  EXPECT_TRUE(TakeOverHomeKeys(1, L"Popdeck"));
+  RemoveDirectoryW(shortcut.c_str());
+  EXPECT_TRUE(TakeOverHomeKeys(0, L"Popdeck"));
+  EXPECT_EQ(shortcut, Read(HKEY_CURRENT_USER, kHome, L"Open"));
+  RestoreHomeKeys(2);
+  DeleteFileW(shortcut.c_str());
+}
+
 TEST(Import, FoldersBecomePopupsAndEntriesGoInFirstInDescendingOrder) {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);

@@ -5,8 +5,11 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "TestWindows.h"
+#include "codec/SmallPictures.h"
+#include "device/Device.h"
 #include "support/Program.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
@@ -202,4 +205,81 @@ TEST_F(Drawing, SampleSkinsLoadWithTheirPicturesAndAMissingFileGivesTheDefault) 
   LoadSkin(skin, samples + L"missing.cfg");
   EXPECT_EQ(GetSysColor(COLOR_MENU), skin.BackGroundColor);
   EXPECT_EQ(Scaled(10), skin.Offset[0]);
+}
+
+namespace {
+
+void WriteBytes(std::wstring const& path, std::vector<std::uint8_t> const& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  ASSERT_EQ(bytes.size(), written);
+}
+
+std::vector<std::uint8_t> ReadBytes(std::wstring const& path) {
+  std::vector<std::uint8_t> bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(file, nullptr));
+  DWORD got = 0;
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(file);
+  bytes.resize(got);
+  return bytes;
+}
+
+}  // namespace
+
+TEST(SkinPictures, EachKindLoadsAndADamagedOneIsLeftOutAndNamed) {
+  wchar_t folder[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, folder, MAX_PATH);
+  *(wcsrchr(folder, L'\\') + 1) = L'\0';
+  std::vector<std::uint8_t> const sunset = ReadBytes(std::wstring(folder) + L"skins\\sunset.bmp");
+  ASSERT_GT(sunset.size(), 100u);
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring const stem = std::wstring(temp) + L"popdeck-pictures.";
+  std::wstring const text = L"\xFEFF[Popdeck]\r\nOption=0\r\n";
+  WriteBytes(stem + L"cfg", std::vector<std::uint8_t>(reinterpret_cast<std::uint8_t const*>(text.data()),
+                                                       reinterpret_cast<std::uint8_t const*>(text.data() + text.size())));
+  std::vector<std::uint8_t> cut = sunset;
+  cut.resize(sunset.size() / 2);
+  std::vector<std::uint8_t> claimsTooMuch(sunset.begin(), sunset.begin() + 64);
+  claimsTooMuch[18] = claimsTooMuch[22] = 0x30;  // 30000 x 30000 (0x7530)
+  claimsTooMuch[19] = claimsTooMuch[23] = 0x75;
+  claimsTooMuch[20] = claimsTooMuch[21] = claimsTooMuch[24] = claimsTooMuch[25] = 0;
+  struct Case {
+    char const* what;
+    std::vector<std::pair<wchar_t const*, std::vector<std::uint8_t>>> files;  // extension, bytes
+    int width;                                                                // 0: no picture
+    wchar_t const* damaged;  // the extension of the file named damaged, or none
+  } const cases[] = {
+      {"a GIF", {{L"gif", smallpictures::kGif}}, 3, nullptr},
+      {"a JPEG", {{L"jpg", smallpictures::kJpeg}}, 3, nullptr},
+      {"a bitmap", {{L"bmp", sunset}}, 100, nullptr},
+      {"a bitmap cut to half its size", {{L"bmp", cut}}, 0, L"bmp"},
+      {"a bitmap of 30000 x 30000 over 64 bytes", {{L"bmp", claimsTooMuch}}, 0, L"bmp"},
+      {"a GIF cut short before a whole bitmap", {{L"gif", {smallpictures::kGif.begin(), smallpictures::kGif.end() - 8}},
+                                                 {L"bmp", sunset}}, 100, L"gif"},
+      {"junk named a JPEG", {{L"jpg", {'j', 'u', 'n', 'k'}}}, 0, L"jpg"},
+  };
+  for (Case const& c : cases) {
+    for (wchar_t const* extension : {L"gif", L"jpg", L"bmp"}) DeleteFileW((stem + extension).c_str());
+    for (auto const& [extension, bytes] : c.files) WriteBytes(stem + extension, bytes);
+    Skin skin;
+    LoadSkin(skin, stem + L"cfg");
+    EXPECT_EQ(c.width, skin.ImageWidth[0]) << c.what;
+    EXPECT_EQ(c.width != 0, skin.Image[0] != nullptr) << c.what;
+    EXPECT_EQ(c.damaged ? stem + c.damaged : std::wstring(), skin.DamagedPicture) << c.what;
+  }
+  // Neither loader takes what it cannot check, and a missing file is no damaged one.
+  device::PictureFile outcome = device::PictureFile::kLoaded;
+  EXPECT_EQ(nullptr, device::LoadDIBitmap((stem + L"gif").c_str(), &outcome));
+  EXPECT_EQ(device::PictureFile::kMissing, outcome);
+  WriteBytes(stem + L"gif", smallpictures::kGif);
+  EXPECT_EQ(nullptr, device::LoadDIBitmap((stem + L"gif").c_str(), &outcome)) << "a GIF is no bitmap file";
+  EXPECT_EQ(device::PictureFile::kDamaged, outcome);
+  for (wchar_t const* extension : {L"gif", L"jpg", L"bmp", L"cfg"}) DeleteFileW((stem + extension).c_str());
 }

@@ -1,0 +1,68 @@
+// The phone's numbers input mode for an edit: the keypad types digits, the '*' and '#' keys
+// their signs, and holding 0 gives '+', so that a number can be written as it is dialled
+// abroad ("+44 ...") or with a service code ("*31#").
+#include "device/Device.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+namespace device {
+namespace {
+
+bool IsNumberCharacter(WPARAM character) {
+  return (character >= L'0' && character <= L'9') || character == L'+' || character == L'*' || character == L'#';
+}
+
+// The '+' in place of the '0' just typed, as holding 0 gives on the phone.
+void TurnHeldZeroIntoPlus(HWND edit) {
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  if (start == 0 || start != end) return;
+  int const length = GetWindowTextLengthW(edit);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  GetWindowTextW(edit, text.data(), length + 1);
+  if (start > static_cast<DWORD>(length) || text[start - 1] != L'0') return;
+  SendMessageW(edit, EM_SETSEL, start - 1, start);
+  SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"+"));
+}
+
+// How long 0 is held for a '+'.
+DWORD const kHoldForPlus = 500;
+
+// The subclass's data is the moment 0 went down (plus one; 0 while it is up).
+LRESULT CALLBACK NumbersSubclass(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR zeroDown) {
+  bool const repeat = (lParam & 0x40000000) != 0;
+  switch (message) {
+    case WM_KEYDOWN:
+      if (wParam == VK_F9) {  // the '#' key
+        SendMessageW(edit, WM_CHAR, L'#', 0);
+        return 0;
+      }
+      if (wParam == '0' && !repeat) SetWindowSubclass(edit, NumbersSubclass, 1, static_cast<DWORD_PTR>(GetTickCount()) + 1);
+      break;
+    case WM_CHAR:
+      if (wParam < L' ') break;  // Backspace and the other controls
+      if (!IsNumberCharacter(wParam)) {
+        MessageBeep(MB_OK);
+        return 0;
+      }
+      if (wParam == L'0' && repeat) return 0;  // a held 0 types one character
+      break;
+    case WM_KEYUP:
+      if (wParam == '0' && zeroDown) {
+        SetWindowSubclass(edit, NumbersSubclass, 1, 0);
+        if (GetTickCount() - static_cast<DWORD>(zeroDown - 1) >= kHoldForPlus) TurnHeldZeroIntoPlus(edit);
+      }
+      break;
+    case WM_NCDESTROY: RemoveWindowSubclass(edit, NumbersSubclass, 1); break;
+    default: break;
+  }
+  return DefSubclassProc(edit, message, wParam, lParam);
+}
+
+}  // namespace
+
+void SetNumbersInputMode(HWND edit) { SetWindowSubclass(edit, NumbersSubclass, 1, 0); }
+
+}  // namespace device

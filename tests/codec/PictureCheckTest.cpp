@@ -1,0 +1,204 @@
+// The checks a picture file passes before a decoder sees it. Built for Windows and natively
+// (with sanitizers).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "SmallPictures.h"
+#include "support/PictureCheck.h"
+
+using namespace picturecheck;
+using smallpictures::kGif;
+using smallpictures::kJpeg;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Put16(Bytes& b, std::size_t at, std::uint32_t v) {
+  b[at] = static_cast<std::uint8_t>(v);
+  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
+  Put16(b, at, v & 0xFFFF);
+  Put16(b, at + 2, v >> 16);
+}
+
+// A bitmap file with the 40-byte header: `width` x `height` at `bits` per pixel, a full colour
+// table below 16 bits, and zeroed rows.
+Bytes Bitmap(std::int32_t width, std::int32_t height, std::uint16_t bits) {
+  std::uint32_t const table = bits <= 8 ? (4u << bits) : 0;
+  std::uint32_t const rows = static_cast<std::uint32_t>((width * bits + 31) / 32 * 4) *
+                             static_cast<std::uint32_t>(height < 0 ? -height : height);
+  Bytes b(14 + 40 + table + rows, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  Put32(b, 2, static_cast<std::uint32_t>(b.size()));
+  Put32(b, 10, 14 + 40 + table);
+  Put32(b, 14, 40);
+  Put32(b, 18, static_cast<std::uint32_t>(width));
+  Put32(b, 22, static_cast<std::uint32_t>(height));
+  Put16(b, 26, 1);
+  Put16(b, 28, bits);
+  Put32(b, 34, rows);
+  return b;
+}
+
+// A 3 x 2 run-length bitmap as an image editor writes it: rows run to an even length.
+Bytes RunLengthBitmap() {
+  Bytes b = Bitmap(3, 2, 8);
+  std::uint8_t const stream[] = {4, 0, 0, 0, 4, 0, 0, 0, 0, 1};
+  b.resize(14 + 40 + 1024);
+  b.insert(b.end(), std::begin(stream), std::end(stream));
+  Put32(b, 2, static_cast<std::uint32_t>(b.size()));
+  Put32(b, 30, 1);
+  Put32(b, 34, sizeof(stream));
+  return b;
+}
+
+Bytes Cut(Bytes b, std::size_t size) {
+  b.resize(size);
+  return b;
+}
+
+Verdict Check(Bytes const& b) { return CheckPicture(b.data(), b.size()); }
+
+}  // namespace
+
+TEST(PictureCheck, WholePicturesOfEachKindAreSoundWithTheirSize) {
+  struct Case {
+    char const* what;
+    Bytes bytes;
+    Kind kind;
+    std::uint32_t width, height;
+  } const cases[] = {
+      {"24-bit bitmap", Bitmap(3, 2, 24), Kind::kBmp, 3, 2},
+      {"top-down 32-bit bitmap", Bitmap(5, -4, 32), Kind::kBmp, 5, 4},
+      {"1-bit bitmap", Bitmap(9, 3, 1), Kind::kBmp, 9, 3},
+      {"8-bit bitmap", Bitmap(1, 1, 8), Kind::kBmp, 1, 1},
+      {"run-length bitmap", RunLengthBitmap(), Kind::kBmp, 3, 2},
+      {"the icon strip's shape", Bitmap(12 * 16, 16, 24), Kind::kBmp, 192, 16},
+      {"the largest side", Bitmap(kLargestSide, 1, 24), Kind::kBmp, kLargestSide, 1},
+      {"GIF", kGif, Kind::kGif, 3, 2},
+      {"JPEG", kJpeg, Kind::kJpeg, 3, 2},
+  };
+  for (Case const& c : cases) {
+    Verdict const v = Check(c.bytes);
+    EXPECT_TRUE(v.sound) << c.what;
+    EXPECT_EQ(c.kind, v.kind) << c.what;
+    EXPECT_EQ(c.width, v.width) << c.what;
+    EXPECT_EQ(c.height, v.height) << c.what;
+  }
+}
+
+TEST(PictureCheck, EveryPictureCutShortIsDamaged) {
+  for (Bytes const& whole : {Bitmap(3, 2, 24), Bitmap(4, 4, 4), RunLengthBitmap(), kGif, kJpeg}) {
+    // A GIF's last byte is its trailer, which some writers leave out after a whole image.
+    std::size_t const wholePart = whole == kGif ? whole.size() - 1 : whole.size();
+    for (std::size_t size = 0; size < wholePart; ++size)
+      EXPECT_FALSE(Check(Cut(whole, size)).sound) << "cut to " << size << " of " << whole.size();
+  }
+  EXPECT_TRUE(Check(Cut(kGif, kGif.size() - 1)).sound) << "a GIF without its trailer";
+  // The strip cut to half its size, as a copy that stopped half way leaves it.
+  Bytes const strip = Bitmap(12 * 16, 16, 24);
+  EXPECT_FALSE(Check(Cut(strip, strip.size() / 2)).sound);
+}
+
+TEST(PictureCheck, HeadersThatClaimTooMuchOrMakeNoSenseAreDamaged) {
+  auto bitmap = [](auto change) {
+    Bytes b = Bitmap(3, 2, 24);
+    change(b);
+    return b;
+  };
+  auto gif = [](auto change) {
+    Bytes b = kGif;
+    change(b);
+    return b;
+  };
+  auto jpeg = [](auto change) {
+    Bytes b = kJpeg;
+    change(b);
+    return b;
+  };
+  // The frame header of the JPEG above starts at 0x9e (FF C0).
+  std::size_t const frame = 0x9e;
+  struct Case {
+    char const* what;
+    Bytes bytes;
+  } const cases[] = {
+      {"30000 x 30000 over 64 bytes", Cut(bitmap([](Bytes& b) {
+                                            Put32(b, 18, 30000);
+                                            Put32(b, 22, 30000);
+                                          }),
+                                          64)},
+      {"a side past the largest", Bitmap(kLargestSide + 1, 1, 24)},
+      {"more pixels than the largest area", Bitmap(kLargestSide, kLargestSide, 1)},
+      {"no width", bitmap([](Bytes& b) { Put32(b, 18, 0); })},
+      {"a negative width", bitmap([](Bytes& b) { Put32(b, 18, 0xFFFFFFFD); })},
+      {"no height", bitmap([](Bytes& b) { Put32(b, 22, 0); })},
+      {"the least height there is", bitmap([](Bytes& b) { Put32(b, 22, 0x80000000); })},
+      {"two planes", bitmap([](Bytes& b) { Put16(b, 26, 2); })},
+      {"7 bits a pixel", bitmap([](Bytes& b) { Put16(b, 28, 7); })},
+      {"an info header of 41 bytes", bitmap([](Bytes& b) { Put32(b, 14, 41); })},
+      {"an embedded PNG", bitmap([](Bytes& b) { Put32(b, 30, 5); })},
+      {"run-length coding at 24 bits", bitmap([](Bytes& b) { Put32(b, 30, 1); })},
+      {"pixels past the end", bitmap([](Bytes& b) { Put32(b, 10, 60); })},
+      {"pixels inside the header", bitmap([](Bytes& b) { Put32(b, 10, 20); })},
+      {"a colour table past the end", bitmap([](Bytes& b) { Put32(b, 46, 200); })},
+      {"more colours than the bits hold", [] {
+         Bytes b = Bitmap(3, 2, 4);
+         Put32(b, 46, 17);
+         return b;
+       }()},
+      {"a run-length stream without its end", [] {
+         Bytes b = RunLengthBitmap();
+         b[b.size() - 1] = 0;  // the end mark made an end of line
+         return b;
+       }()},
+      {"a run-length copy past the stream", [] {
+         Bytes b = RunLengthBitmap();
+         b[b.size() - 1] = 9;  // the end mark made a copy of nine pixels
+         return b;
+       }()},
+      {"a GIF screen past the largest side", gif([](Bytes& b) { Put16(b, 6, kLargestSide + 1); })},
+      {"a GIF image of 30000 x 30000", gif([](Bytes& b) {
+         Put16(b, 0x20, 30000);
+         Put16(b, 0x22, 30000);
+       })},
+      {"a GIF image with no width", gif([](Bytes& b) { Put16(b, 0x20, 0); })},
+      {"a GIF colour table past the end", gif([](Bytes& b) { b[10] = 0xF7; })},
+      {"a GIF block of no known kind", gif([](Bytes& b) { b[0x13] = 0x22; })},
+      {"a GIF code size of 12", gif([](Bytes& b) { b[0x25] = 12; })},
+      {"a GIF with no image", Bytes{0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 3, 0, 2, 0, 0, 0, 0, 0x3b}},
+      {"a JPEG frame of 30000 x 30000", jpeg([&](Bytes& b) {
+         b[frame + 5] = 0x75;
+         b[frame + 6] = 0x30;
+         b[frame + 7] = 0x75;
+         b[frame + 8] = 0x30;
+       })},
+      {"a JPEG frame with no height", jpeg([&](Bytes& b) { b[frame + 5] = b[frame + 6] = 0; })},
+      {"a JPEG frame of no components", jpeg([&](Bytes& b) { b[frame + 9] = 0; })},
+      {"a JPEG segment longer than the file", jpeg([](Bytes& b) { b[4] = 0xFF; })},
+      {"a JPEG segment shorter than its length field", jpeg([](Bytes& b) { b[4] = b[5] = 0; })},
+      {"a JPEG without its frame", jpeg([&](Bytes& b) { b[frame + 1] = 0xE1; })},
+      {"a JPEG without its end", Cut(kJpeg, kJpeg.size() - 2)},
+      {"junk", Bytes{'j', 'u', 'n', 'k'}},
+      {"nothing", Bytes{}},
+  };
+  for (Case const& c : cases) EXPECT_FALSE(Check(c.bytes).sound) << c.what;
+}
+
+TEST(PictureCheck, KindComesFromTheFirstBytesAndEachCheckTakesOnlyItsOwn) {
+  EXPECT_EQ(Kind::kBmp, KindOf(reinterpret_cast<std::uint8_t const*>("BMx"), 3));
+  EXPECT_EQ(Kind::kGif, KindOf(reinterpret_cast<std::uint8_t const*>("GIF87a"), 6));
+  EXPECT_EQ(Kind::kUnknown, KindOf(reinterpret_cast<std::uint8_t const*>("GIF88a"), 6));
+  EXPECT_EQ(Kind::kUnknown, KindOf(nullptr, 0));
+  EXPECT_FALSE(CheckBmp(kGif.data(), kGif.size()).sound);
+  EXPECT_FALSE(CheckGif(kJpeg.data(), kJpeg.size()).sound);
+  Bytes const bitmap = Bitmap(3, 2, 24);
+  EXPECT_FALSE(CheckJpeg(bitmap.data(), bitmap.size()).sound);
+  EXPECT_TRUE(CheckBmp(bitmap.data(), bitmap.size()).sound);
+}

@@ -1,0 +1,153 @@
+// A phone that turns its screen (a sliding keyboard opened): the editor and an open dialog fill
+// the turned screen and keep every control on it, and both held keys' popups, paged again for
+// the turned screen, sit whole in their corners. The display takes the landscape size among its
+// modes but offers no way back to the portrait one, so these tests run last, in a phone of their
+// own (see tests/CMakeLists.txt), which stays turned.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "Phone.h"
+#include "device/HotKeys.h"
+#include "menu/MenuRecord.h"
+#include "resources/resource.h"
+
+using namespace phone;
+
+namespace {
+
+std::string Describe(RECT const& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+// Asks the display for `width` x `height`, as the phone does when its keyboard slides out, and
+// waits until the screen has that size.
+::testing::AssertionResult TurnScreen(int width, int height) {
+  DEVMODEW mode = {};
+  mode.dmSize = sizeof(mode);
+  mode.dmPelsWidth = static_cast<DWORD>(width);
+  mode.dmPelsHeight = static_cast<DWORD>(height);
+  mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+  LONG const result = ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr);
+  if (result != DISP_CHANGE_SUCCESSFUL) return ::testing::AssertionFailure() << "the display refused it: " << result;
+  if (WaitUntil([&] { return ScreenWidth() == width && ScreenHeight() == height; })) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the screen is " << ScreenWidth() << "x" << ScreenHeight();
+}
+
+// A page fills the screen above its soft-key bar, which sits at the screen's bottom, and none of
+// its visible controls reaches past its right edge.
+::testing::AssertionResult FillsTheScreen(HWND page) {
+  RECT r;
+  GetWindowRect(page, &r);
+  if (r.left != 0 || r.top != 0 || r.right != ScreenWidth() || r.bottom > ScreenHeight() ||
+      r.bottom < ScreenHeight() - ScaledSize(40))
+    return ::testing::AssertionFailure() << "the page is at " << Describe(r) << " on a screen of " << ScreenWidth() << "x"
+                                         << ScreenHeight();
+  HWND const bar = FindOwnedWindow(page, L"PhoneMenuBar");
+  RECT b = {};
+  if (!bar || !GetWindowRect(bar, &b) || b.left != 0 || b.right != ScreenWidth() || b.bottom != ScreenHeight() ||
+      b.top != r.bottom)
+    return ::testing::AssertionFailure() << "its soft-key bar is at " << Describe(b) << ", the page at " << Describe(r);
+  RECT client;
+  GetClientRect(page, &client);
+  MapWindowPoints(page, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT c;
+    GetWindowRect(child, &c);
+    if (c.right > client.right)
+      return ::testing::AssertionFailure() << "control " << GetDlgCtrlID(child) << " at " << Describe(c)
+                                           << " reaches past the page " << Describe(client);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class TurnedScreen : public PhoneTest {
+ protected:
+  void SetUp() override {
+    ResetMenuFiles();
+    menufile::MenuFileWriter right;
+    right.Record(menufile::MenuRecord{1, u"Popdeck", u"", u""});
+    for (int i = 0; i < 30; ++i)
+      right.Record(menufile::MenuRecord{0, u"Shortcut number " + std::u16string(1, u'A' + i % 26), u"\\windows\\tmail.exe", u""});
+    right.EndList();
+    right.EndList();
+    ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
+    ASSERT_TRUE(HoldRightSoftKeySettings(500));
+    ASSERT_TRUE(SetSetting(L"Enabled2", 1));  // and volume down for the left-key menu
+    ASSERT_TRUE(SetSetting(L"Key2", VK_F7));
+    ASSERT_TRUE(SetSetting(L"MultiRowsEnabled", 1));
+    ASSERT_TRUE(SetSetting(L"RowsNum", 20));
+    ASSERT_TRUE(shell.StartProgram(L"P:\\Windows\\phoneshell.exe", L""));
+    ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"Tray", L"Tray") != nullptr; }));
+  }
+  void TearDown() override {
+    if (OpenPopup()) PressKey(VK_ESCAPE);
+    if (HWND editor = FindEditor()) PostMessageW(editor, WM_CLOSE, 0, 0);
+    program.WaitForExit(5000);
+    ClearSettings();
+    ResetMenuFiles();
+  }
+  int const width = ScreenWidth();
+  int const height = ScreenHeight();
+  Program shell;
+  Program program;
+};
+
+}  // namespace
+
+TEST_F(TurnedScreen, TheEditorADialogAndBothPopupsFollowTheTurnedScreen) {
+  ASSERT_TRUE(program.Start(L""));
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && GetForegroundWindow() == editor; }));
+  ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F7) == editor; }, 15000));
+  ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_OPTION));
+  ASSERT_TRUE(WaitForDialog(L"Option"));
+  HWND const options = FindTitled(L"Option");
+
+  ASSERT_TRUE(TurnScreen(height, width));
+  EXPECT_TRUE(WaitUntil([&] { return FillsTheScreen(options); })) << FillsTheScreen(options).message();
+  EXPECT_TRUE(WaitUntil([&] { return FillsTheScreen(editor); })) << FillsTheScreen(editor).message();
+  // The keys still walk the page, each focused control whole on it.
+  RECT client;
+  GetClientRect(options, &client);
+  MapWindowPoints(options, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  HWND focus = FocusedWindow();
+  for (int step = 0; step < 12; ++step) {
+    RECT r;
+    GetWindowRect(focus, &r);
+    EXPECT_TRUE(r.top >= client.top && r.bottom <= client.bottom && r.right <= client.right)
+        << "the focused control " << GetDlgCtrlID(focus) << " at " << Describe(r) << " on the page " << Describe(client);
+    HWND const before = focus;
+    PressKey(VK_DOWN);
+    if (!WaitUntil([&] { return (focus = FocusedWindow()) != before; }, 1500)) break;
+  }
+  PressKey(VK_F2);  // Cancel
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(options) || !IsWindowVisible(options); }));
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+
+  // Both held keys' popups, in the turned screen's corners.
+  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
+  HWND const home = FindWindowW(L"DesktopExplorerWindow", nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; }));
+  RECT const screen = {0, 0, ScreenWidth(), ScreenHeight()};
+  for (int menu = 0; menu < 2; ++menu) {
+    char const* what = menu == 0 ? "the right-key menu" : "the left-key menu";
+    ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F7) == editor; })) << what;
+    if (menu == 0) HoldKey(VK_F2, 800);
+    else PressKey(VK_F7);
+    ASSERT_TRUE(WaitForPopup()) << what;
+    RECT popup;
+    GetWindowRect(OpenPopup(), &popup);
+    EXPECT_TRUE(popup.left >= 0 && popup.top >= 0 && popup.right <= screen.right && popup.bottom <= screen.bottom)
+        << what << " at " << Describe(popup);
+    EXPECT_EQ(ScreenHeight() - ScaledSize(20), popup.bottom) << what << ": above the soft keys, not moved up";
+    if (menu == 0) EXPECT_EQ(ScreenWidth(), popup.right) << what;
+    else EXPECT_EQ(0, popup.left) << what;
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; })) << what;
+  }
+}
