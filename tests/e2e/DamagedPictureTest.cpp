@@ -35,7 +35,9 @@ class DamagedPicture : public PhoneTest {
   }
   void TearDown() override {
     if (OpenPopup()) PressKey(VK_ESCAPE);
-    if (HWND editor = FindEditor()) EXPECT_TRUE(CloseProgramOf(editor));
+    if (HWND editor = FindEditor()) {
+      EXPECT_TRUE(CloseProgramOf(editor));
+    }
     EXPECT_TRUE(WriteWholeFile(stripPath, Bytes(strip)));
     DeleteFileW((skins + L"broken.cfg").c_str());
     DeleteFileW((skins + L"broken.bmp").c_str());

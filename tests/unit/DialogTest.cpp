@@ -391,12 +391,15 @@ TEST(Text, AMessageTallerThanTheScreenScrollsItsTextAndTheKeysScrollIt) {
     GetWindowRect(ok, &button);
     HWND const label = TextLabel(window);
     labelHidden = label && !IsWindowVisible(label);
-    GUITHREADINFO info = {sizeof(info)};
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
     focused = GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus == edit;
     wchar_t text[4096] = {};
     GetWindowTextW(edit, text, 4096);
     shown = text;
-    SCROLLINFO scroll = {sizeof(scroll), SIF_RANGE | SIF_PAGE};
+    SCROLLINFO scroll = {};
+    scroll.cbSize = sizeof(scroll);
+    scroll.fMask = SIF_RANGE | SIF_PAGE;
     GetScrollInfo(edit, SB_VERT, &scroll);
     scrollRange = scroll.nMax - scroll.nMin + 1 - static_cast<int>(scroll.nPage);
     firstLine = static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
