@@ -12,6 +12,7 @@
 #include "history/UndoEntries.h"
 #include "app/MenuKeys.h"
 #include "app/Workers.h"
+#include "popup/ItemRunner.h"
 #include "popup/KeyCapture.h"
 #include "popup/PopupBuilder.h"
 #include "popup/Skin.h"
@@ -231,22 +232,44 @@ BOOL OnTakeOverHomeKeys(HWND window) {
 
 // A key another program held (wherever the keys were taken) is tried again every two seconds;
 // the user is told once when it is still held after the tenth try.
+// Asks again, a moment later, until no popup is shown.
+UINT_PTR const kTurnedScreenTimer = 2;
+
+void RebuildForTheScreen(HWND window);
+
 BOOL OnTimer(HWND window, WPARAM timer) {
+  if (timer == kTurnedScreenTimer) {
+    RebuildForTheScreen(window);
+    return TRUE;
+  }
   if (timer != kCaptureRetryTimer) return FALSE;
   if (RetryCapture() == CaptureRetry::kTell) ShowMessage(window, IDS_KEY_NOT_TAKEN, IDS_WARNING);
   return TRUE;
 }
 
-// The phone turned its screen: both menus are paged again for its new height (the editor itself
-// follows the screen through its soft-key bar).
-BOOL OnDisplayChange() {
-  if (!theApp->engine) return FALSE;
+// Both menus paged again for the screen's new height. Not while a popup (or Find opened from
+// one) is shown: its menus and entries would go from under it. That popup is closed, and the
+// menus are built again once it has gone.
+void RebuildForTheScreen(HWND window) {
+  if (!theApp->engine) return;
+  if (PopupTracked()) {
+    EndMenu();
+    SetTimer(window, kTurnedScreenTimer, 100, nullptr);
+    return;
+  }
+  KillTimer(window, kTurnedScreenTimer);
   RebuildMenu(*theApp->engine, kRightMenu);
   RebuildMenu(*theApp->engine, kLeftMenu);
   for (Skin& skin : theApp->skins) {
     skin.SizeCache.clear();
     skin.WidestEntry = 0;
   }
+}
+
+// The phone turned its screen: the menus follow (the editor itself follows the screen through
+// its soft-key bar).
+BOOL OnDisplayChange(HWND window) {
+  RebuildForTheScreen(window);
   LayoutTree();
   return FALSE;  // the soft-key bar's handling goes on
 }
@@ -267,7 +290,7 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY: return OnDestroy();
     case WM_SIZE: LayoutTree(); return TRUE;
     case WM_SETTINGCHANGE: LayoutTree(); return TRUE;
-    case WM_DISPLAYCHANGE: return OnDisplayChange();
+    case WM_DISPLAYCHANGE: return OnDisplayChange(window);
     case WM_ACTIVATE: return OnActivate(window, wParam);
     case WM_CLOSE: ExitProgram(); return TRUE;
     case WM_NOTIFY: return OnNotify(lParam);

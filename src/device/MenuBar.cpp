@@ -128,11 +128,17 @@ bool MenuBar::HandleKey(UINT vk, bool release, bool repeat) {
   thread.cbSize = sizeof(thread);
   bool const inMenu = GetGUIThreadInfo(GetCurrentThreadId(), &thread) && (thread.flags & GUI_INMENUMODE);
   int const softKey = vk == VK_F1 ? 0 : vk == VK_F2 ? 1 : -1;
-  if (softKey >= 0 && release) softKeyDown_[softKey] = false;
+  // A key held down repeats its press, but the thread's key state may still show a soft key
+  // down whose release this bar has already taken (a busy phone reads its keys late): a press
+  // is a repeat only when this bar also holds its press without a release, whichever way the
+  // press went (to open a drop-down, or to close one).
+  bool const held = softKey >= 0 && !release && repeat && softKeyDown_[softKey];
+  if (softKey >= 0) softKeyDown_[softKey] = !release;
   if (pressed_ >= 0 || inMenu) {
-    // A menu is open: a soft key closes the bar's own drop-down, every other key belongs to the menu.
+    // A menu is open: a soft key closes the bar's own drop-down, every other key belongs to the
+    // menu. The repeats of the press that opened it close nothing.
     bool const closes = pressed_ >= 0 && softKey >= 0;
-    if (closes && !release) EndMenu();
+    if (closes && !release && !held) EndMenu();
     return closes;
   }
   for (int i = 0; i < overrideCount_; ++i) {
@@ -143,14 +149,7 @@ bool MenuBar::HandleKey(UINT vk, bool release, bool repeat) {
     key.down = !release;
     return true;
   }
-  if (softKey >= 0 && !release) {
-    // A key held down repeats its press, but the thread's key state may still show a soft key
-    // down whose release this bar has already taken (a busy phone reads its keys late): a press
-    // is a repeat only when this bar also holds its press without a release.
-    bool const held = repeat && softKeyDown_[softKey];
-    softKeyDown_[softKey] = true;
-    if (!held) PostMessageW(window_, kMenuBarPressSoftKey, static_cast<WPARAM>(softKey), 0);
-  }
+  if (softKey >= 0 && !release && !held) PostMessageW(window_, kMenuBarPressSoftKey, static_cast<WPARAM>(softKey), 0);
   return softKey >= 0;
 }
 

@@ -71,6 +71,11 @@ LRESULT CALLBACK ScrollingTextProc(HWND edit, UINT message, WPARAM wParam, LPARA
     SendMessageW(edit, EM_SCROLL, wParam == VK_DOWN ? SB_LINEDOWN : SB_LINEUP, 0);
     return 0;
   }
+  // Left and Right go to the buttons, so that a question's other answer can be chosen.
+  if (message == WM_KEYDOWN && (wParam == VK_LEFT || wParam == VK_RIGHT)) {
+    SendMessageW(GetParent(edit), WM_NEXTDLGCTL, wParam == VK_LEFT, FALSE);
+    return 0;
+  }
   return DefSubclassProc(edit, message, wParam, lParam);
 }
 

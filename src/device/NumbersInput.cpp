@@ -35,11 +35,14 @@ LRESULT CALLBACK NumbersSubclass(HWND edit, UINT message, WPARAM wParam, LPARAM 
   bool const repeat = (lParam & 0x40000000) != 0;
   switch (message) {
     case WM_KEYDOWN:
-      if (wParam == VK_F9) {  // the '#' key
-        SendMessageW(edit, WM_CHAR, L'#', 0);
+      if (wParam == VK_F9 || wParam == VK_F8) {  // the '#' and '*' keys
+        SendMessageW(edit, WM_CHAR, wParam == VK_F9 ? L'#' : L'*', 0);
         return 0;
       }
-      if (wParam == '0' && !repeat) SetWindowSubclass(edit, NumbersSubclass, 1, static_cast<DWORD_PTR>(GetTickCount()) + 1);
+      // The moments the key moved, not when its messages are read: a busy phone reads them late.
+      if (wParam == '0' && !repeat) {
+        SetWindowSubclass(edit, NumbersSubclass, 1, static_cast<DWORD_PTR>(static_cast<DWORD>(GetMessageTime())) + 1);
+      }
       break;
     case WM_CHAR:
       if (wParam < L' ') break;  // Backspace and the other controls
@@ -52,7 +55,7 @@ LRESULT CALLBACK NumbersSubclass(HWND edit, UINT message, WPARAM wParam, LPARAM 
     case WM_KEYUP:
       if (wParam == '0' && zeroDown) {
         SetWindowSubclass(edit, NumbersSubclass, 1, 0);
-        if (GetTickCount() - static_cast<DWORD>(zeroDown - 1) >= kHoldForPlus) TurnHeldZeroIntoPlus(edit);
+        if (static_cast<DWORD>(GetMessageTime()) - static_cast<DWORD>(zeroDown - 1) >= kHoldForPlus) TurnHeldZeroIntoPlus(edit);
       }
       break;
     case WM_NCDESTROY: RemoveWindowSubclass(edit, NumbersSubclass, 1); break;

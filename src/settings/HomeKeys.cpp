@@ -87,14 +87,30 @@ std::wstring HomeKeyLabel(MenuEngine const& engine) {
 
 namespace {
 
+void RestoreSoftKey();
+
+// Whether the Home screen's entry names this shortcut now (a takeover made before).
+bool EntryNames(std::wstring const& shortcut) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, device::RegistryPath(kHomeKeyEntry), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
+  std::wstring open;
+  bool const names = ReadText(key, L"Open", open) && open == shortcut;
+  RegCloseKey(key);
+  return names;
+}
+
 // The key stays the shell's (false) when the shortcut's path or the command would be too long,
 // or the shortcut or the shell's entry cannot be written: the entry never names a shortcut
-// that is not there.
+// that is not there (a takeover made before and renewed now goes back to the shell's own).
 bool TakeOverSoftKey(std::wstring const& command, std::wstring const& label) {
   std::wstring const shortcut = HomeShortcutPath();
   if (shortcut.empty() || command.empty()) return false;
   DeleteFileW(shortcut.c_str());
-  if (!device::CreateShortcut(shortcut.c_str(), command.c_str())) return false;
+  if (!device::CreateShortcut(shortcut.c_str(), command.c_str())) {
+    if (EntryNames(shortcut)) RestoreSoftKey();
+    return false;
+  }
   HKEY key = OpenOrCreate(HKEY_CURRENT_USER, kHomeKeyEntry);
   if (!key) return false;
   BackUp(key, nullptr, L"DefaultBak", label);

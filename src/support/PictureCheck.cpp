@@ -149,6 +149,10 @@ Verdict CheckGif(std::uint8_t const* bytes, std::size_t size) {
   std::size_t position = 13;
   if (bytes[10] & 0x80) position += 3u << ((bytes[10] & 7) + 1);  // the global colour table
   int images = 0;
+  // A small file can hold many frames, each of them small when coded: what all of them take
+  // when decoded is bounded too, and so is their number.
+  std::uint64_t area = 0;
+  int const kMostFrames = 1024;
   for (;;) {
     // Some writers leave out the trailer: a file that ends after a whole block ends there.
     if (position == size && images > 0) break;
@@ -168,6 +172,8 @@ Verdict CheckGif(std::uint8_t const* bytes, std::size_t size) {
     std::uint8_t const flags = bytes[position + 8];
     position += 9;
     if (!WithinBounds(width, height)) return verdict;
+    area += static_cast<std::uint64_t>(width) * height;
+    if (area > 4 * static_cast<std::uint64_t>(kLargestArea) || images >= kMostFrames) return verdict;
     if (flags & 0x80) {  // a local colour table
       std::size_t const table = 3u << ((flags & 7) + 1);
       if (table > size - position) return verdict;
@@ -192,6 +198,9 @@ Verdict CheckJpeg(std::uint8_t const* bytes, std::size_t size) {
   std::size_t position = 2;
   bool frame = false;
   bool scan = false;
+  // A progressive picture comes in a few scans; thousands would keep a decoder busy for long.
+  int scans = 0;
+  int const kMostScans = 100;
   for (;;) {
     if (position >= size || bytes[position] != 0xFF) return verdict;
     while (position < size && bytes[position] == 0xFF) ++position;  // fill bytes
@@ -218,7 +227,7 @@ Verdict CheckJpeg(std::uint8_t const* bytes, std::size_t size) {
         return verdict;
       frame = true;
     } else if (marker == 0xDA) {  // a scan: its coded data runs to the next marker
-      if (!frame) return verdict;
+      if (!frame || ++scans > kMostScans) return verdict;
       scan = true;
       for (;;) {
         if (size - position < 2) return verdict;

@@ -202,3 +202,34 @@ TEST(PictureCheck, KindComesFromTheFirstBytesAndEachCheckTakesOnlyItsOwn) {
   EXPECT_FALSE(CheckJpeg(bitmap.data(), bitmap.size()).sound);
   EXPECT_TRUE(CheckBmp(bitmap.data(), bitmap.size()).sound);
 }
+
+// A small file that would decode into far more than one picture's worth: many large GIF frames
+// that code into a few bytes each, or a JPEG of thousands of scans.
+TEST(PictureCheck, ManyFramesOrScansInASmallFileAreDamaged) {
+  auto gif = [](int frames) {
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a', 0, 0x10, 0, 0x08, 0, 0, 0};  // a 4096 x 2048 screen
+    for (int i = 0; i < frames; ++i) {
+      Bytes frame = {0x2C, 0, 0, 0, 0, 0, 0x10, 0, 0x08, 0, 2, 1, 0, 0};  // 4096 x 2048, one byte of code
+      b.insert(b.end(), frame.begin(), frame.end());
+    }
+    b.push_back(0x3B);
+    return b;
+  };
+  EXPECT_TRUE(Check(gif(1)).sound);
+  EXPECT_TRUE(Check(gif(4)).sound) << "four frames as large as a picture may be";
+  EXPECT_FALSE(Check(gif(5)).sound);
+  EXPECT_FALSE(Check(gif(2000)).sound);
+
+  auto jpeg = [](int extraScans) {
+    Bytes b = kJpeg;
+    std::size_t sos = 0;
+    while (sos + 1 < b.size() && !(b[sos] == 0xFF && b[sos + 1] == 0xDA)) ++sos;
+    std::size_t const end = b.size() - 2;  // FF D9
+    Bytes const scan(b.begin() + static_cast<std::ptrdiff_t>(sos), b.begin() + static_cast<std::ptrdiff_t>(end));
+    for (int i = 0; i < extraScans; ++i) b.insert(b.end() - 2, scan.begin(), scan.end());
+    return b;
+  };
+  EXPECT_TRUE(Check(jpeg(0)).sound);
+  EXPECT_TRUE(Check(jpeg(9)).sound) << "ten scans, as a progressive picture has";
+  EXPECT_FALSE(Check(jpeg(200)).sound);
+}

@@ -275,9 +275,11 @@ TEST_F(Editor, NewSmsTakesPlusStarAndHashAsTheNumbersModeTypesThem) {
   ASSERT_TRUE(shows(L"+44*31#+"));
   PressKey('0');  // and a tap its digit
   ASSERT_TRUE(shows(L"+44*31#+0"));
+  PressKey(VK_F8);  // the '*' key
+  ASSERT_TRUE(shows(L"+44*31#+0*"));
   PressKey(VK_F1);
   ASSERT_TRUE(RightFileIs(L"Popdeck(Popdeck Editor,New SMS)"));
-  EXPECT_EQ(L"-service \"SMS\" -to \"+44*31#+0\"", Wide(MenuFileRecords(L"default.menu")[2].record.parameters));
+  EXPECT_EQ(L"-service \"SMS\" -to \"+44*31#+0*\"", Wide(MenuFileRecords(L"default.menu")[2].record.parameters));
 }
 
 TEST_F(Editor, PreviewShowsTheSelectedMenuAndBackReturnsToTheTree) {

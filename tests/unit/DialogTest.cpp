@@ -185,6 +185,48 @@ TEST_F(Dialogs, ASoftKeyPressIsARepeatOnlyWhileTheBarHoldsItsPress) {
       << "a press, its two repeats, the release, a press the thread took for a repeat, its release";
 }
 
+// A soft key pressed while a menu is open goes to the menu (it closes a drop-down); held on,
+// its repeats after the menu has closed are no new press that would open the drop-down again.
+TEST_F(Dialogs, ASoftKeyHeldOnPastTheMenuItClosedOpensNothing) {
+  std::vector<int> presses;
+  OkCancelProbe probe;
+  static device::MenuBar* barInMenu;
+  probe.onInit = [&](OkCancelProbe& p) {
+    HWND const bar = device::MenuBarOf(p.Window());
+    barInMenu = bar ? device::MenuBar::FromWindow(bar) : nullptr;
+    if (!barInMenu) return p.Finish(2);
+    auto posted = [&] {
+      int count = 0;
+      MSG message;
+      while (PeekMessageW(&message, bar, device::kMenuBarPressSoftKey, device::kMenuBarPressSoftKey, PM_REMOVE)) ++count;
+      return count;
+    };
+    // The press arrives while a menu of the dialog's is open, and the menu ends.
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 1, L"Entry");
+    UINT_PTR const timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      barInMenu->HandleKey(VK_F2, false, false);
+      EndMenu();
+    });
+    TrackPopupMenuEx(menu, TPM_RETURNCMD, 0, 0, p.Window(), nullptr);
+    KillTimer(nullptr, timer);
+    DestroyMenu(menu);
+    presses.push_back(posted());
+    for (bool const release : {false, false, true}) {
+      barInMenu->HandleKey(VK_F2, release, !release);
+      presses.push_back(posted());
+    }
+    barInMenu->HandleKey(VK_F2, false, false);
+    presses.push_back(posted());
+    barInMenu->HandleKey(VK_F2, true, false);
+    p.Finish(2);
+  };
+  probe.DoModal(owner);
+  EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 1}), presses)
+      << "the press the menu took, two repeats after it closed, the release, then a new press";
+}
+
 TEST_F(Dialogs, DropDownSoftKeyOpensItsMenuForTheDialogAndSendsTheChoice) {
   EditorBarProbe probe;
   KeyPresser keys;

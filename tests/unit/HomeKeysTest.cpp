@@ -114,6 +114,14 @@ TEST_F(Takeover, AKeyWhoseShortcutCannotBeWrittenStaysTheShellsAndIsReported) {
   RemoveDirectoryW(shortcut.c_str());
   EXPECT_TRUE(TakeOverHomeKeys(0, L"Popdeck"));
   EXPECT_EQ(shortcut, Read(HKEY_CURRENT_USER, kHome, L"Open"));
+  // Renewed at the next start, with a folder now where the shortcut goes: the key goes back to
+  // the shell's own rather than name a shortcut that was just deleted.
+  DeleteFileW(shortcut.c_str());
+  ASSERT_TRUE(CreateDirectoryW(shortcut.c_str(), nullptr));
+  EXPECT_FALSE(TakeOverHomeKeys(0, L"Popdeck"));
+  EXPECT_EQ(L"\\windows\\tmail.exe", Read(HKEY_CURRENT_USER, kHome, L"Open")) << "a renewal that fails gives the key back";
+  EXPECT_EQ(L"Messaging", Read(HKEY_CURRENT_USER, kHome, nullptr));
+  RemoveDirectoryW(shortcut.c_str());
   RestoreHomeKeys(2);
   DeleteFileW(shortcut.c_str());
 }
