@@ -202,7 +202,9 @@ Verdict CheckJpeg(std::uint8_t const* bytes, std::size_t size) {
   int scans = 0;
   int const kMostScans = 100;
   for (;;) {
-    if (position >= size || bytes[position] != 0xFF) return verdict;
+    // Some cameras leave stray bytes between segments; decoders skip them to the next marker,
+    // and so does this walk. A file that has none left is damaged below.
+    while (position < size && bytes[position] != 0xFF) ++position;
     while (position < size && bytes[position] == 0xFF) ++position;  // fill bytes
     if (position >= size) return verdict;
     std::uint8_t const marker = bytes[position++];

@@ -84,6 +84,7 @@ TEST(PictureCheck, WholePicturesOfEachKindAreSoundWithTheirSize) {
       {"the largest side", Bitmap(kLargestSide, 1, 24), Kind::kBmp, kLargestSide, 1},
       {"GIF", kGif, Kind::kGif, 3, 2},
       {"JPEG", kJpeg, Kind::kJpeg, 3, 2},
+      {"JPEG with stray bytes between segments", smallpictures::JpegWithStrayBytes(), Kind::kJpeg, 3, 2},
   };
   for (Case const& c : cases) {
     Verdict const v = Check(c.bytes);
@@ -95,7 +96,8 @@ TEST(PictureCheck, WholePicturesOfEachKindAreSoundWithTheirSize) {
 }
 
 TEST(PictureCheck, EveryPictureCutShortIsDamaged) {
-  for (Bytes const& whole : {Bitmap(3, 2, 24), Bitmap(4, 4, 4), RunLengthBitmap(), kGif, kJpeg}) {
+  for (Bytes const& whole :
+       {Bitmap(3, 2, 24), Bitmap(4, 4, 4), RunLengthBitmap(), kGif, kJpeg, smallpictures::JpegWithStrayBytes()}) {
     // A GIF's last byte is its trailer, which some writers leave out after a whole image.
     std::size_t const wholePart = whole == kGif ? whole.size() - 1 : whole.size();
     for (std::size_t size = 0; size < wholePart; ++size)

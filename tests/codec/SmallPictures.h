@@ -33,4 +33,12 @@ inline std::vector<std::uint8_t> const kJpeg = {
     0x00, 0x02, 0x11, 0x03, 0x11, 0x00, 0x3f, 0x00, 0x3a, 0x03, 0x15, 0x4d, 0xff, 0xd9,
 };
 
+// kJpeg as some cameras write it: stray bytes between segments, which decoders skip.
+inline std::vector<std::uint8_t> JpegWithStrayBytes() {
+  std::vector<std::uint8_t> bytes = kJpeg;
+  std::uint8_t const stray[] = {0x00, 0x00, 0x12, 0x34};
+  bytes.insert(bytes.begin() + 20, std::begin(stray), std::end(stray));  // before the first table
+  return bytes;
+}
+
 }  // namespace smallpictures

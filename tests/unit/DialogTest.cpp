@@ -185,6 +185,63 @@ TEST_F(Dialogs, ASoftKeyPressIsARepeatOnlyWhileTheBarHoldsItsPress) {
       << "a press, its two repeats, the release, a press the thread took for a repeat, its release";
 }
 
+// Up and Down on a page taller than the screen scroll the page before they move the focus: a
+// control is whole on the page as it takes the focus, for whoever watches the focus arrive (a
+// test in another process reads the page between the two). Rows are plain buttons, which tell
+// their dialog nothing when they take the focus.
+TEST_F(Dialogs, TheKeysScrollAControlWholeOnThePageBeforeItTakesTheFocus) {
+  static HWND page;
+  static WNDPROC buttonProc;
+  static std::vector<int> focused;   // each row as it took the focus
+  static std::vector<int> notWhole;  // the rows that took it while not whole on the page
+  focused.clear();
+  notWhole.clear();
+  int rows = 0;
+  bool scrolls = false;
+  OkCancelProbe probe;
+  probe.onInit = [&](OkCancelProbe& p) {
+    page = p.Window();
+    RECT client;
+    GetClientRect(page, &client);
+    int const height = 30;
+    rows = 2 * client.bottom / height + 2;  // two screens and more
+    for (int row = 0; row < rows; ++row) {
+      HWND const button = CreateWindowW(L"Button", L"row", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 8,
+                                        40 + row * height, 100, height - 4, page,
+                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(200 + row)), nullptr, nullptr);
+      buttonProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+          button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND b, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == WM_SETFOCUS) {
+              RECT place, room;
+              GetWindowRect(b, &place);
+              MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&place), 2);
+              GetClientRect(page, &room);
+              int const id = GetDlgCtrlID(b);
+              focused.push_back(id);
+              if (place.top < 0 || place.bottom > room.bottom) notWhole.push_back(id);
+            }
+            return CallWindowProcW(buttonProc, b, m, w, l);
+          })));
+    }
+    PostMessageW(page, WM_APP, 0, 0);
+  };
+  probe.onApp = [&](OkCancelProbe& p) {
+    scrolls = (GetWindowLongW(p.Window(), GWL_STYLE) & WS_VSCROLL) != 0;
+    // On the screen, as it is when the user presses keys (the dialog manager shows it only once
+    // its queue is empty, and a page that is not shown does not scroll).
+    ShowWindow(p.Window(), SW_SHOW);
+    SetFocus(GetDlgItem(p.Window(), kEdit));
+    // Down through every row and round to the top, then Up through them all again.
+    for (int step = 0; step < rows + 2; ++step) device::HandleDialogNavigation(p.Window(), VK_DOWN, false, false);
+    for (int step = 0; step < rows + 2; ++step) device::HandleDialogNavigation(p.Window(), VK_UP, false, false);
+    p.Finish(2);
+  };
+  probe.DoModal(owner);
+  ASSERT_TRUE(scrolls) << "the page is taller than the screen";
+  EXPECT_EQ(static_cast<std::size_t>(2 * rows), focused.size()) << "each row takes the focus going down and up";
+  EXPECT_EQ(std::vector<int>{}, notWhole) << "rows not whole on the page as they took the focus";
+}
+
 // A soft key pressed while a menu is open goes to the menu (it closes a drop-down); held on,
 // its repeats after the menu has closed are no new press that would open the drop-down again.
 TEST_F(Dialogs, ASoftKeyHeldOnPastTheMenuItClosedOpensNothing) {

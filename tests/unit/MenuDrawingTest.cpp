@@ -258,6 +258,7 @@ TEST(SkinPictures, EachKindLoadsAndADamagedOneIsLeftOutAndNamed) {
   } const cases[] = {
       {"a GIF", {{L"gif", smallpictures::kGif}}, 3, nullptr},
       {"a JPEG", {{L"jpg", smallpictures::kJpeg}}, 3, nullptr},
+      {"a JPEG with stray bytes between segments", {{L"jpg", smallpictures::JpegWithStrayBytes()}}, 3, nullptr},
       {"a bitmap", {{L"bmp", sunset}}, 100, nullptr},
       {"a bitmap cut to half its size", {{L"bmp", cut}}, 0, L"bmp"},
       {"a bitmap of 30000 x 30000 over 64 bytes", {{L"bmp", claimsTooMuch}}, 0, L"bmp"},
