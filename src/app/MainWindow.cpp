@@ -230,13 +230,13 @@ BOOL OnTakeOverHomeKeys(HWND window) {
   return TRUE;
 }
 
-// A key another program held (wherever the keys were taken) is tried again every two seconds;
-// the user is told once when it is still held after the tenth try.
-// Asks again, a moment later, until no popup is shown.
+// After the screen turned: asks again, a moment later, until no popup is shown.
 UINT_PTR const kTurnedScreenTimer = 2;
 
 void RebuildForTheScreen(HWND window);
 
+// A key another program held (wherever the keys were taken) is tried again every two seconds;
+// the user is told once when it is still held after the tenth try.
 BOOL OnTimer(HWND window, WPARAM timer) {
   if (timer == kTurnedScreenTimer) {
     RebuildForTheScreen(window);

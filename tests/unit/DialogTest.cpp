@@ -121,6 +121,14 @@ class Probe : public ModalDialog<Probe<MenuBar>> {
 
 using OkCancelProbe = Probe<IDR_OK_CANCEL_BAR>;
 
+// The soft-key presses the bar has posted to itself since the last call, taken off the queue.
+int TakePostedPresses(HWND bar) {
+  int count = 0;
+  MSG message;
+  while (PeekMessageW(&message, bar, device::kMenuBarPressSoftKey, device::kMenuBarPressSoftKey, PM_REMOVE)) ++count;
+  return count;
+}
+
 struct MissingTemplate : ModalDialog<MissingTemplate> {
   static UINT const kTemplate = 59999;
   static UINT const kMenuBar = IDR_OK_CANCEL_BAR;
@@ -165,18 +173,12 @@ TEST_F(Dialogs, ASoftKeyPressIsARepeatOnlyWhileTheBarHoldsItsPress) {
     HWND const bar = device::MenuBarOf(p.Window());
     device::MenuBar* const menuBar = bar ? device::MenuBar::FromWindow(bar) : nullptr;
     if (!menuBar) return p.Finish(2);
-    auto posted = [&] {
-      int count = 0;
-      MSG message;
-      while (PeekMessageW(&message, bar, device::kMenuBarPressSoftKey, device::kMenuBarPressSoftKey, PM_REMOVE)) ++count;
-      return count;
-    };
     struct Step {
       bool release, repeat;
     } const steps[] = {{false, false}, {false, true}, {false, true}, {true, false}, {false, true}, {true, false}};
     for (Step const& step : steps) {
       menuBar->HandleKey(VK_F2, step.release, step.repeat);
-      presses.push_back(posted());
+      presses.push_back(TakePostedPresses(bar));
     }
     p.Finish(2);
   };
@@ -252,12 +254,6 @@ TEST_F(Dialogs, ASoftKeyHeldOnPastTheMenuItClosedOpensNothing) {
     HWND const bar = device::MenuBarOf(p.Window());
     barInMenu = bar ? device::MenuBar::FromWindow(bar) : nullptr;
     if (!barInMenu) return p.Finish(2);
-    auto posted = [&] {
-      int count = 0;
-      MSG message;
-      while (PeekMessageW(&message, bar, device::kMenuBarPressSoftKey, device::kMenuBarPressSoftKey, PM_REMOVE)) ++count;
-      return count;
-    };
     // The press arrives while a menu of the dialog's is open, and the menu ends.
     HMENU menu = CreatePopupMenu();
     AppendMenuW(menu, MF_STRING, 1, L"Entry");
@@ -269,13 +265,13 @@ TEST_F(Dialogs, ASoftKeyHeldOnPastTheMenuItClosedOpensNothing) {
     TrackPopupMenuEx(menu, TPM_RETURNCMD, 0, 0, p.Window(), nullptr);
     KillTimer(nullptr, timer);
     DestroyMenu(menu);
-    presses.push_back(posted());
+    presses.push_back(TakePostedPresses(bar));
     for (bool const release : {false, false, true}) {
       barInMenu->HandleKey(VK_F2, release, !release);
-      presses.push_back(posted());
+      presses.push_back(TakePostedPresses(bar));
     }
     barInMenu->HandleKey(VK_F2, false, false);
-    presses.push_back(posted());
+    presses.push_back(TakePostedPresses(bar));
     barInMenu->HandleKey(VK_F2, true, false);
     p.Finish(2);
   };

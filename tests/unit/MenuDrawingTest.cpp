@@ -207,30 +207,8 @@ TEST_F(Drawing, SampleSkinsLoadWithTheirPicturesAndAMissingFileGivesTheDefault) 
   EXPECT_EQ(Scaled(10), skin.Offset[0]);
 }
 
-namespace {
-
-void WriteBytes(std::wstring const& path, std::vector<std::uint8_t> const& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, file);
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  ASSERT_EQ(bytes.size(), written);
-}
-
-std::vector<std::uint8_t> ReadBytes(std::wstring const& path) {
-  std::vector<std::uint8_t> bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  bytes.resize(GetFileSize(file, nullptr));
-  DWORD got = 0;
-  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(file);
-  bytes.resize(got);
-  return bytes;
-}
-
-}  // namespace
+using testing_windows::ReadBytes;
+using testing_windows::WriteBytes;
 
 TEST(SkinPictures, EachKindLoadsAndADamagedOneIsLeftOutAndNamed) {
   wchar_t folder[MAX_PATH] = {};
@@ -242,8 +220,8 @@ TEST(SkinPictures, EachKindLoadsAndADamagedOneIsLeftOutAndNamed) {
   GetTempPathW(MAX_PATH, temp);
   std::wstring const stem = std::wstring(temp) + L"popdeck-pictures.";
   std::wstring const text = L"\xFEFF[Popdeck]\r\nOption=0\r\n";
-  WriteBytes(stem + L"cfg", std::vector<std::uint8_t>(reinterpret_cast<std::uint8_t const*>(text.data()),
-                                                       reinterpret_cast<std::uint8_t const*>(text.data() + text.size())));
+  auto const* textBytes = reinterpret_cast<std::uint8_t const*>(text.data());
+  ASSERT_TRUE(WriteBytes(stem + L"cfg", std::vector<std::uint8_t>(textBytes, textBytes + text.size() * sizeof(wchar_t))));
   std::vector<std::uint8_t> cut = sunset;
   cut.resize(sunset.size() / 2);
   std::vector<std::uint8_t> claimsTooMuch(sunset.begin(), sunset.begin() + 64);
@@ -268,7 +246,7 @@ TEST(SkinPictures, EachKindLoadsAndADamagedOneIsLeftOutAndNamed) {
   };
   for (Case const& c : cases) {
     for (wchar_t const* extension : {L"gif", L"jpg", L"bmp"}) DeleteFileW((stem + extension).c_str());
-    for (auto const& [extension, bytes] : c.files) WriteBytes(stem + extension, bytes);
+    for (auto const& [extension, bytes] : c.files) ASSERT_TRUE(WriteBytes(stem + extension, bytes)) << c.what;
     Skin skin;
     LoadSkin(skin, stem + L"cfg");
     EXPECT_EQ(c.width, skin.ImageWidth[0]) << c.what;
@@ -279,7 +257,7 @@ TEST(SkinPictures, EachKindLoadsAndADamagedOneIsLeftOutAndNamed) {
   device::PictureFile outcome = device::PictureFile::kLoaded;
   EXPECT_EQ(nullptr, device::LoadDIBitmap((stem + L"gif").c_str(), &outcome));
   EXPECT_EQ(device::PictureFile::kMissing, outcome);
-  WriteBytes(stem + L"gif", smallpictures::kGif);
+  ASSERT_TRUE(WriteBytes(stem + L"gif", smallpictures::kGif));
   EXPECT_EQ(nullptr, device::LoadDIBitmap((stem + L"gif").c_str(), &outcome)) << "a GIF is no bitmap file";
   EXPECT_EQ(device::PictureFile::kDamaged, outcome);
   for (wchar_t const* extension : {L"gif", L"jpg", L"bmp", L"cfg"}) DeleteFileW((stem + extension).c_str());

@@ -5,7 +5,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class MenuEngine;
 
@@ -22,5 +24,9 @@ void Pump();
 // A tree item's text, and the tree under it as "caption(child,child(...))".
 std::wstring TreeText(HWND tree, HTREEITEM item);
 std::wstring TreeShape(HWND tree, HTREEITEM item);
+// A file's bytes (none when it cannot be opened), and a file written whole with `bytes`
+// (false when it was not).
+std::vector<std::uint8_t> ReadBytes(std::wstring const& path);
+bool WriteBytes(std::wstring const& path, std::vector<std::uint8_t> const& bytes);
 
 }  // namespace testing_windows

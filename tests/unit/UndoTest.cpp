@@ -34,23 +34,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes ReadBytes(std::wstring const& path) {
-  Bytes bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  DWORD got = 0;
-  bytes.resize(GetFileSize(file, nullptr));
-  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(file);
-  return bytes;
-}
-
-void WriteBytes(std::wstring const& path, Bytes const& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-}
+using testing_windows::ReadBytes;
+using testing_windows::WriteBytes;
 
 menufile::MenuRecord Record(std::uint32_t kind, std::u16string caption, std::u16string target = u"",
                             std::u16string parameters = u"") {
@@ -175,7 +160,7 @@ class Undo : public ::testing::Test {
       Bytes const& bytes = menu == kRightMenu ? start.right : start.left;
       DeleteFileW((paths[menu] + L".bak").c_str());
       if (bytes.empty()) DeleteFileW(paths[menu].c_str());
-      else WriteBytes(paths[menu], bytes);
+      else EXPECT_TRUE(WriteBytes(paths[menu], bytes));
     }
     engine = new MenuEngine(owner, tree);
     engine->SetChangeListener([this](MenuEngine& changed, int menu, HTREEITEM within) {
