@@ -1,0 +1,284 @@
+// Popdeck among the phone's other programs: a program that comes over a page of it and goes
+// gives every key back to that page; a popup or Find that loses the front gives the keys back
+// to the program; a soft key held in a page is one press, however long its auto-repeat runs.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+
+#include "Phone.h"
+#include "device/Device.h"
+#include "device/HotKeys.h"
+#include "menu/MenuRecord.h"
+#include "resources/resource.h"
+
+using namespace phone;
+
+namespace {
+
+HWND Home() { return FindWindowW(L"DesktopExplorerWindow", nullptr); }
+HWND Messaging() { return FindTitled(L"Messaging"); }
+
+std::string Title(HWND window) {
+  wchar_t text[128] = {};
+  GetWindowTextW(window, text, 128);
+  return std::string(text, text + wcslen(text));
+}
+
+// The phone with its shell and the editor in front, the right soft key held 500 ms for menu 0
+// (a tap of it reaches the shell, and through it the page in front).
+class OtherPrograms : public PhoneTest {
+ protected:
+  void SetUp() override {
+    ResetMenuFiles();
+    menufile::MenuFileWriter right;
+    right.Record(menufile::MenuRecord{1, u"Popdeck", u"", u""});
+    right.Record(menufile::MenuRecord{1, u"Tools", u"", u""});
+    right.Record(menufile::MenuRecord{0, u"Write to 111", u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"111\""});
+    right.EndList();
+    right.Record(menufile::MenuRecord{0, u"Write to 222", u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"222\""});
+    right.EndList();
+    right.EndList();
+    ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
+    ASSERT_TRUE(HoldRightSoftKeySettings(500));
+    ASSERT_TRUE(shell.StartProgram(L"P:\\Windows\\phoneshell.exe", L""));
+    ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"Tray", L"Tray") != nullptr && Home() != nullptr; }));
+    ASSERT_TRUE(program.Start(L""));
+    ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && IsWindowVisible(editor); }));
+    ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; }, 15000));
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor && FocusedWindow() == Tree(); }));
+  }
+  void TearDown() override {
+    if (Messaging()) {
+      EXPECT_TRUE(CloseProgramOf(Messaging()));
+    }
+    if (OpenPopup()) PressKey(VK_ESCAPE);
+    if (HWND window = FindEditor()) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (program.Running()) {
+      EXPECT_NE(STILL_ACTIVE, program.WaitForExit(10000));
+    }
+    ClearSettings();
+    ResetMenuFiles();
+  }
+
+  HWND Tree() const { return GetDlgItem(editor, 1007); }
+
+  // The messaging program comes over what is in front, as a new message would bring it, and
+  // goes again with Back.
+  ::testing::AssertionResult MessagingComesAndGoes() {
+    HWND const before = GetForegroundWindow();
+    Program messaging;
+    if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L""))
+      return ::testing::AssertionFailure() << "the messaging program did not start";
+    if (!WaitUntil([] { return Messaging() && GetForegroundWindow() == Messaging(); }))
+      return ::testing::AssertionFailure() << "the messaging program is not in front; " << PhoneState();
+    PressKey(VK_ESCAPE);
+    if (messaging.WaitForExit(10000) == STILL_ACTIVE)
+      return ::testing::AssertionFailure() << "Back did not close the messaging program";
+    if (!WaitUntil([&] { return GetForegroundWindow() == before; }))
+      return ::testing::AssertionFailure() << "\"" << Title(before) << "\" is not in front again; " << PhoneState();
+    return ::testing::AssertionSuccess();
+  }
+
+  // A program comes to the front over a popup of ours and stays.
+  ::testing::AssertionResult MessagingComesOver(Program& messaging) {
+    if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L""))
+      return ::testing::AssertionFailure() << "the messaging program did not start";
+    if (!WaitUntil([] { return Messaging() && GetForegroundWindow() == Messaging(); }))
+      return ::testing::AssertionFailure() << "the messaging program is not in front; " << PhoneState();
+    return ::testing::AssertionSuccess();
+  }
+
+  ::testing::AssertionResult HoldForPopup() {
+    HoldKey(VK_F2, 800);
+    return WaitForPopup();
+  }
+
+  // The right soft key is the program's again, held in wait for the next hold.
+  ::testing::AssertionResult KeysAreTheProgramsAgain() {
+    if (WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor && VisiblePopups() == 0; }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << PhoneState();
+  }
+
+  Program shell;
+  Program program;
+  HWND editor = nullptr;
+};
+
+// A page, how to open it from the editor, and a key whose effect shows that it answers.
+struct Page {
+  char const* name;
+  std::function<::testing::AssertionResult()> open;
+  std::function<::testing::AssertionResult()> answers;
+};
+
+::testing::AssertionResult FocusMovesWith(WORD vk) {
+  HWND const before = FocusedWindow();
+  PressKey(vk);
+  if (WaitUntil([&] { return FocusedWindow() && FocusedWindow() != before; })) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the focus stayed where it was; " << PhoneState();
+}
+
+::testing::AssertionResult ListRowMovesDown(HWND list) {
+  int const before = SelectedListRow(list);
+  PressKey(VK_DOWN);
+  if (WaitUntil([&] { return SelectedListRow(list) == before + 1; })) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the list's row " << before << " is still selected";
+}
+
+// Back from another program, every page is in front again with its focus where it was, and
+// answers the keys: an arrow, and Back or a soft key.
+TEST_F(OtherPrograms, EveryPageAnswersItsKeysAfterAnotherProgramClosedOverIt) {
+  auto dialog = [](UINT command, wchar_t const* title) {
+    return [command, title] {
+      if (auto chosen = ChooseCommand(VK_F1, IDR_MAIN_MENU, command); !chosen) return chosen;
+      return WaitForDialog(title);
+    };
+  };
+  HWND const tree = Tree();
+  HWND const editorWindow = editor;
+  auto closesWithBack = [editorWindow] {
+    PressKey(VK_ESCAPE);
+    if (WaitUntil([&] { return GetForegroundWindow() == editorWindow; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "Back did not close the page; " << PhoneState();
+  };
+  // The right soft key tapped: the program hands the tap to the shell, whose Tray hands it to
+  // the page's bar (Cancel).
+  auto cancels = [editorWindow] {
+    PressKey(VK_F2);
+    if (WaitUntil([&] { return GetForegroundWindow() == editorWindow; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "Cancel did not close the page; " << PhoneState();
+  };
+  Page const pages[] = {
+      {"the editor", [] { return ::testing::AssertionSuccess(); },
+       [tree] {
+         HTREEITEM const next = TreeView_GetNextVisible(tree, TreeView_GetSelection(tree));
+         PressKey(VK_DOWN);
+         if (!WaitUntil([&] { return TreeView_GetSelection(tree) == next; }))
+           return ::testing::AssertionFailure() << "Down did not move the tree's selection";
+         if (auto opened = OpenSoftKeyMenu(VK_F1); !opened) return opened;
+         PressKey(VK_ESCAPE);
+         if (WaitUntil([] { return VisiblePopups() == 0; })) return ::testing::AssertionSuccess();
+         return ::testing::AssertionFailure() << "Back did not close the File menu";
+       }},
+      {"Options", dialog(IDM_OPTION, L"Option"),
+       [cancels] {
+         if (auto moved = FocusMovesWith(VK_DOWN); !moved) return moved;
+         return cancels();
+       }},
+      {"Find", [] {
+         PressKey(VK_F8);
+         return WaitForDialog(L"Find");
+       },
+       [cancels] {
+         HWND const list = FocusedWindow();
+         if (auto moved = ListRowMovesDown(list); !moved) return moved;
+         return cancels();
+       }},
+      {"Earlier Menus", dialog(IDM_EARLIER_MENUS, L"Earlier Menus"),
+       [closesWithBack] {
+         if (auto opened = OpenSoftKeyMenu(VK_F2); !opened) return opened;
+         PressKey(VK_ESCAPE);
+         if (!WaitUntil([] { return VisiblePopups() == 0; }))
+           return ::testing::AssertionFailure() << "Back did not close the Menu drop-down";
+         return closesWithBack();
+       }},
+      {"a question", [] {
+         if (auto chosen = ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_DELETE_ALL); !chosen) return chosen;
+         if (WaitUntil([] { return GetForegroundWindow() && MessageText(GetForegroundWindow()).size() > 0; }))
+           return ::testing::AssertionSuccess();
+         return ::testing::AssertionFailure() << "no question; " << PhoneState();
+       },
+       [editorWindow] {
+         // Right moves to No, which the action key gives as the answer: nothing is deleted.
+         if (auto moved = FocusMovesWith(VK_RIGHT); !moved) return moved;
+         PressKey(VK_RETURN);
+         if (WaitUntil([&] { return GetForegroundWindow() == editorWindow; })) return ::testing::AssertionSuccess();
+         return ::testing::AssertionFailure() << "the question was not answered; " << PhoneState();
+       }},
+  };
+  for (Page const& page : pages) {
+    SCOPED_TRACE(page.name);
+    ASSERT_TRUE(page.open());
+    HWND const front = GetForegroundWindow();
+    HWND const focus = FocusedWindow();
+    ASSERT_TRUE(MessagingComesAndGoes());
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == front && FocusedWindow() == focus; }))
+        << "the focus is not where it was; " << PhoneState();
+    ASSERT_TRUE(page.answers());
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+  }
+  EXPECT_EQ(L"Popdeck(Tools(Write to 111),Write to 222)", MenuFileShape(L"default.menu"));
+}
+
+// A soft key held in a page is one press: OK held in Options closes it and opens nothing in the
+// editor below; the press that opens a drop-down leaves it open however long it is held, and
+// the next press closes it.
+TEST_F(OtherPrograms, ASoftKeyHeldInAPageIsOnePress) {
+  ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_OPTION));
+  ASSERT_TRUE(WaitForDialog(L"Option"));
+  HoldKey(VK_F1, 1200);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; })) << PhoneState();
+  ASSERT_TRUE(RoundTrip(editor));
+  EXPECT_EQ(0, VisiblePopups()) << "the repeats of OK opened the editor's File menu";
+
+  HoldKey(VK_F1, 1200);
+  ASSERT_TRUE(WaitUntil([] { return VisiblePopups() == 1; })) << PhoneState();
+  ASSERT_TRUE(RoundTrip(editor));
+  EXPECT_EQ(1, VisiblePopups()) << "the repeats of the press that opened File closed it";
+  PressKey(VK_F1);
+  EXPECT_TRUE(WaitUntil([] { return VisiblePopups() == 0; })) << "a new press did not close File; " << PhoneState();
+  EXPECT_EQ(editor, GetForegroundWindow());
+}
+
+// A popup that another program comes over closes, the keys are the program's again, and the
+// held key opens the popup over that program.
+TEST_F(OtherPrograms, APopupThatLosesTheFrontClosesAndTheKeysComeBack) {
+  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor) && GetForegroundWindow() == Home(); }));
+  ASSERT_TRUE(HoldForPopup());
+  Program messaging;
+  ASSERT_TRUE(MessagingComesOver(messaging));
+  EXPECT_TRUE(KeysAreTheProgramsAgain()) << "the popup stayed open behind the messaging program";
+  ASSERT_TRUE(HoldForPopup());
+  EXPECT_FALSE(IsWindowVisible(editor)) << "the hidden editor came up under the popup";
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(KeysAreTheProgramsAgain());
+  EXPECT_TRUE(WaitUntil([] { return GetForegroundWindow() == Messaging(); })) << PhoneState();
+}
+
+// Find opened from a popup has the keys back: another program comes over it, the held key
+// opens the popup again there (Find closes), and Back in a popup found in Find returns to Find.
+TEST_F(OtherPrograms, FindFromAPopupGivesTheKeysBackAndBackInAFoundPopupReturnsToIt) {
+  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor) && GetForegroundWindow() == Home(); }));
+  ASSERT_TRUE(HoldForPopup());
+  PressKey(VK_F8);
+  ASSERT_TRUE(WaitForDialog(L"Find"));
+  EXPECT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; })) << "Find keeps the keys from the program";
+
+  // "Tools" is 8 6 6 5 7: a popup; it opens, Back returns to Find with the digits typed.
+  HWND const list = FocusedWindow();
+  for (char digit : std::string("86657")) PressKey(static_cast<WORD>(digit));
+  ASSERT_TRUE(WaitUntil([&] { return ListRowText(list, 0).rfind(L"Tools", 0) == 0; }));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitForPopup());
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitForDialog(L"Find")) << "Back in the popup found did not return to Find";
+  HWND const again = FocusedWindow();
+  EXPECT_EQ(L"Tools", ListRowText(again, 0).substr(0, 5)) << "the digits typed are gone";
+
+  Program messaging;
+  ASSERT_TRUE(MessagingComesOver(messaging));
+  ASSERT_TRUE(HoldForPopup()) << "the held key opened nothing over the messaging program";
+  EXPECT_EQ(nullptr, FindTitled(L"Find")) << "Find is still open";
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(KeysAreTheProgramsAgain());
+  EXPECT_TRUE(WaitUntil([] { return GetForegroundWindow() == Messaging(); })) << PhoneState();
+}
+
+}  // namespace
