@@ -90,7 +90,17 @@ struct Tracked {
 
 // Shows one popup with the keys given to the shell, '#' closing it and '*' asking for Find; the
 // keys are the program's again once it has closed.
-Tracked TrackPopup(HMENU shown, UINT flags, int x, int y, HWND mainWindow, HWND owner) {
+Tracked TrackPopup(HMENU shown, int menu, HWND mainWindow, HWND owner) {
+  // The corner of the screen as it is now: the phone may have turned it since the last popup.
+  UINT flags = TPM_BOTTOMALIGN | TPM_NONOTIFY | TPM_RETURNCMD;
+  int x = 0;
+  if (menu == 0) {
+    flags |= TPM_RIGHTALIGN;
+    x = GetSystemMetrics(SM_CXSCREEN);
+  } else {
+    flags |= TPM_LEFTALIGN;
+  }
+  int const y = GetSystemMetrics(SM_CYSCREEN) - Scaled(20);
   ReleaseKeys();
   device::RegisterHotKey(mainWindow, kPopupCloseHotKey, kModKeyUp, VK_F9);
   device::RegisterHotKey(mainWindow, kPopupFindHotKey, kModKeyUp, VK_F8);
@@ -141,16 +151,6 @@ void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner, Fron
   // One popup at a time.
   if (state != PopupState::kNone) return;
   int const index = menu == 0 ? 0 : 1;
-  UINT flags = TPM_BOTTOMALIGN | TPM_NONOTIFY | TPM_RETURNCMD;
-  int x = 0;
-  if (index == 0) {
-    flags |= TPM_RIGHTALIGN;
-    x = GetSystemMetrics(SM_CXSCREEN);
-  } else {
-    flags |= TPM_LEFTALIGN;
-  }
-  int const y = GetSystemMetrics(SM_CYSCREEN) - Scaled(20);
-
   MenuItem const* root = engine.ItemOf(engine.roots[index]);
   if (!root || !root->popup || root->kind != kPopup) return;
   popupAfterFind = -1;
@@ -160,7 +160,7 @@ void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner, Fron
   // popup it takes opens in the same corner, and Back in that popup returns to Find.
   std::unique_ptr<PopupFind> find;
   for (HMENU shown = root->popup; shown;) {
-    Tracked const tracked = TrackPopup(shown, flags, x, y, mainWindow, owner);
+    Tracked const tracked = TrackPopup(shown, index, mainWindow, owner);
     shown = nullptr;
     if (tracked.chosen > 0) {
       item = EntryItem(engine, static_cast<UINT>(tracked.chosen));
