@@ -9,12 +9,15 @@
 namespace shell {
 namespace {
 
+// The Home key: whatever is in front, the Home screen comes to the front.
+int const kHomeKeyId = 6;
+
 // The system keys under the shell's own hotkey identifiers.
 struct SystemKey {
   int id;
   UINT vk;
 };
-SystemKey const kSystemKeys[] = {{0, VK_F1}, {1, VK_F2}, {3, VK_F6}, {4, VK_F7}, {5, VK_F10}};
+SystemKey const kSystemKeys[] = {{0, VK_F1}, {1, VK_F2}, {3, VK_F6}, {4, VK_F7}, {5, VK_F10}, {kHomeKeyId, VK_LWIN}};
 
 void OnSoftKey(int which, UINT reported) {
   bool const release = (reported & device::kModKeyUp) != 0;
@@ -31,8 +34,15 @@ void OnSoftKey(int which, UINT reported) {
   if (HWND bar = device::MenuBarOf(front)) PostMessageW(bar, device::kMenuBarSoftKey, which, what);
 }
 
+void OnHomeKey() {
+  HWND home = FindWindowW(device::kHomeScreenClass, nullptr);
+  if (home) SetForegroundWindow(home);
+}
+
 LRESULT OnHotKey(WPARAM id, LPARAM keys) {
   if (id == 0 || id == 1) OnSoftKey(static_cast<int>(id), LOWORD(keys));
+  bool const press = !(LOWORD(keys) & (device::kModKeyUp | device::kModRepeat));
+  if (static_cast<int>(id) == kHomeKeyId && press) OnHomeKey();
   return 0;
 }
 

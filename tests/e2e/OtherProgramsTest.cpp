@@ -281,4 +281,40 @@ TEST_F(OtherPrograms, FindFromAPopupGivesTheKeysBackAndBackInAFoundPopupReturnsT
   EXPECT_TRUE(WaitUntil([] { return GetForegroundWindow() == Messaging(); })) << PhoneState();
 }
 
+// True when `upper` lies above `lower` in the screen's order of windows.
+bool Above(HWND upper, HWND lower) {
+  for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    if (window == upper) return true;
+    if (window == lower) return false;
+  }
+  return false;
+}
+
+// A page and its soft-key bar come to the front together: Options left open under the Home
+// screen, the program started again (Options comes to the front), then Cancel: the editor is in
+// front with its own bar above it and above the Home screen.
+TEST_F(OtherPrograms, APageAndItsBarComeToTheFrontTogether) {
+  ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_OPTION));
+  ASSERT_TRUE(WaitForDialog(L"Option"));
+  HWND const options = FindTitled(L"Option");
+  PressKey(VK_LWIN);
+  ASSERT_TRUE(WaitUntil([] { return GetForegroundWindow() == Home(); })) << PhoneState();
+  Program again;
+  ASSERT_TRUE(again.Start(L""));
+  EXPECT_NE(STILL_ACTIVE, again.WaitForExit(10000)) << "the second start did not hand over to the first";
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == options; })) << PhoneState();
+  HWND const optionsBar = FindOwnedWindow(options, L"PhoneMenuBar");
+  EXPECT_TRUE(WaitUntil([&] { return Above(optionsBar, options) && Above(optionsBar, Home()); }))
+      << "Options' soft keys are not with it";
+  PressKey(VK_F2);  // Cancel
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; })) << PhoneState();
+  HWND const bar = FindOwnedWindow(editor, L"PhoneMenuBar");
+  EXPECT_TRUE(WaitUntil([&] { return Above(bar, editor) && Above(editor, Home()) && Above(bar, Home()); }))
+      << "the editor's soft-key bar is not right with it: under the Home screen";
+  // And they answer: File opens over the editor.
+  ASSERT_TRUE(OpenSoftKeyMenu(VK_F1));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([] { return VisiblePopups() == 0; }));
+}
+
 }  // namespace
