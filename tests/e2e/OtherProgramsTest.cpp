@@ -43,12 +43,14 @@ class OtherPrograms : public PhoneTest {
     right.EndList();
     right.EndList();
     ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
-    ASSERT_TRUE(HoldRightSoftKeySettings(500));
+    ASSERT_TRUE(holdsRightKey ? HoldRightSoftKeySettings(500) : NoKeySettings());
     ASSERT_TRUE(shell.StartProgram(L"P:\\Windows\\phoneshell.exe", L""));
     ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"Tray", L"Tray") != nullptr && Home() != nullptr; }));
     ASSERT_TRUE(program.Start(L""));
     ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && IsWindowVisible(editor); }));
-    ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; }, 15000));
+    if (holdsRightKey) {
+      ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; }, 15000));
+    }
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor && FocusedWindow() == Tree(); }));
   }
   void TearDown() override {
@@ -107,6 +109,14 @@ class OtherPrograms : public PhoneTest {
   Program shell;
   Program program;
   HWND editor = nullptr;
+  bool holdsRightKey = true;  // else the shell keeps both soft keys
+};
+
+// The phone where the program takes no key: both soft keys are the shell's, which hands them to
+// the bar of the page in front.
+class ShellSoftKeys : public OtherPrograms {
+ protected:
+  ShellSoftKeys() { holdsRightKey = false; }
 };
 
 // A page, how to open it from the editor, and a key whose effect shows that it answers.
@@ -179,6 +189,30 @@ TEST_F(OtherPrograms, EveryPageAnswersItsKeysAfterAnotherProgramClosedOverIt) {
          if (auto moved = ListRowMovesDown(list); !moved) return moved;
          return cancels();
        }},
+      {"Insert Shortcut", [] {
+         if (auto chosen = ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SHORTCUT); !chosen) return chosen;
+         if (auto shown = WaitForDialog(L"Insert Shortcut"); !shown) return shown;
+         return TypeText(L"Notes");
+       },
+       [cancels] {
+         if (auto moved = FocusMovesWith(VK_DOWN); !moved) return moved;
+         return cancels();
+       }},
+      {"Select File", [] {
+         if (auto chosen = ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SHORTCUT); !chosen) return chosen;
+         if (auto shown = WaitForDialog(L"Insert Shortcut"); !shown) return shown;
+         PressKeys(VK_DOWN, 2);  // caption, target, "..."
+         if (!WaitUntil([] { return GetDlgCtrlID(FocusedWindow()) == 1003; }))
+           return ::testing::AssertionFailure() << "the browse button has no focus";
+         PressKey(VK_RETURN);
+         return WaitForDialog(L"Select File");
+       },
+       [cancels] {
+         if (auto moved = ListRowMovesDown(FocusedWindow()); !moved) return moved;
+         PressKey(VK_F2);  // Cancel: back to Insert Shortcut
+         if (auto shown = WaitForDialog(L"Insert Shortcut"); !shown) return shown;
+         return cancels();
+       }},
       {"Earlier Menus", dialog(IDM_EARLIER_MENUS, L"Earlier Menus"),
        [closesWithBack] {
          if (auto opened = OpenSoftKeyMenu(VK_F2); !opened) return opened;
@@ -233,6 +267,30 @@ TEST_F(OtherPrograms, ASoftKeyHeldInAPageIsOnePress) {
   PressKey(VK_F1);
   EXPECT_TRUE(WaitUntil([] { return VisiblePopups() == 0; })) << "a new press did not close File; " << PhoneState();
   EXPECT_EQ(editor, GetForegroundWindow());
+}
+
+// Cancel held in the file picker is one press: the picker closes, and Insert Shortcut below it
+// keeps what was typed, with no drop-down opened by the repeats.
+TEST_F(ShellSoftKeys, CancelHeldInTheFilePickerClosesOnlyThePicker) {
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SHORTCUT));
+  ASSERT_TRUE(WaitForDialog(L"Insert Shortcut"));
+  HWND const insert = FindTitled(L"Insert Shortcut");
+  HWND const caption = FocusedWindow();
+  ASSERT_TRUE(TypeText(L"Notes"));
+  PressKeys(VK_DOWN, 2);  // caption, target, "..."
+  ASSERT_TRUE(WaitUntil([] { return GetDlgCtrlID(FocusedWindow()) == 1003; }));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitForDialog(L"Select File"));
+  HoldKey(VK_F2, 1500);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == insert; })) << PhoneState();
+  ASSERT_TRUE(RoundTrip(insert));
+  EXPECT_TRUE(IsWindowVisible(insert)) << "the repeats of Cancel closed Insert Shortcut too";
+  EXPECT_EQ(0, VisiblePopups()) << "the repeats of Cancel opened a drop-down";
+  wchar_t text[64] = {};
+  GetDlgItemTextW(insert, GetDlgCtrlID(caption), text, 64);
+  EXPECT_STREQ(L"Notes", text) << "the typed caption is lost";
+  PressKey(VK_F2);  // Cancel
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; })) << PhoneState();
 }
 
 // A popup that another program comes over closes, the keys are the program's again, and the
