@@ -253,9 +253,10 @@ BOOL OnTimer(HWND window, WPARAM timer) {
   return TRUE;
 }
 
-// Both menus paged again for the screen's new height. Not while a popup (or Find opened from
-// one) is shown: its menus and entries would go from under it. That popup is closed, and the
-// menus are built again once it has gone.
+// Both menus paged again for the screen's new height. Not while a popup is shown: its menus
+// and entries would go from under it. That popup is closed, and the menus are built again once
+// it has gone. Find opened from a popup holds items, not entries: the menus are built again
+// under it, and a popup it finds opens from the new ones.
 void RebuildForTheScreen(HWND window) {
   if (!theApp->engine) return;
   if (PopupTracked()) {

@@ -196,9 +196,10 @@ LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
       HWND const capturing = reinterpret_cast<HWND>(static_cast<UINT_PTR>(everyKey));
       bool const allKeys = capturing && IsWindow(capturing) && GetForegroundWindow() == capturing;
       HWND const target = !allKeys && found.window ? WindowOf(found) : nullptr;
+      // Also while every key goes to key capture: a release it took is no longer down.
+      bool const repeat = found.window && TakeRepeat(found, release);
       if (target) {
         // A key registered without MOD_KEYUP reports only its press.
-        bool const repeat = TakeRepeat(found, release);
         if (!release || (found.modifiers & kModKeyUp)) {
           UINT const reported =
               (found.modifiers & ~(kModKeyUp | kModRepeat)) | (release ? kModKeyUp : 0) | (repeat ? kModRepeat : 0);

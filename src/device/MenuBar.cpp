@@ -292,9 +292,21 @@ void MenuBar::OnHandActivation() {
 }
 
 // A soft key the shell handed over goes the way of one from the keyboard hook.
+// The shell tells a repeat exactly (from the key's own registration), so a repeat from it is
+// never a press, even when the press went to another program (say, one that started this page).
 void MenuBar::OnShellSoftKey(WPARAM which, LPARAM what) {
   if (which > 1) return;
-  HandleKey(which == 0 ? VK_F1 : VK_F2, what == kSoftKeyRelease, what == kSoftKeyRepeat);
+  if (what == kSoftKeyRepeat) {
+    softKeyHeld[which] = true;
+    return;
+  }
+  HandleKey(which == 0 ? VK_F1 : VK_F2, what == kSoftKeyRelease, false);
+}
+
+// Another program came to the front: an open drop-down closes as Back would close it, so that
+// no menu left behind takes the keys when the page is in front again.
+void MenuBar::OnLostFront() {
+  if (pressed_ >= 0) EndMenu();
 }
 
 void MenuBar::OnPaint() {
@@ -370,6 +382,9 @@ LRESULT CALLBACK MenuBar::DialogSubclass(HWND dialog, UINT message, WPARAM wPara
       if (LOWORD(wParam) != WA_INACTIVE) bar->FollowPageOrder();
       return result;
     }
+    case WM_ACTIVATEAPP:
+      if (!wParam) bar->OnLostFront();
+      return DefSubclassProc(dialog, message, wParam, lParam);
     case WM_DISPLAYCHANGE: {
       // The phone turned its screen: the page fills the new screen, laid out again.
       LRESULT const result = DefSubclassProc(dialog, message, wParam, lParam);

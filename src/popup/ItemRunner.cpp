@@ -109,11 +109,14 @@ Tracked TrackPopup(HMENU shown, int menu, HWND mainWindow, HWND owner) {
   Tracked tracked;
   {
     device::KeypadOnly const keypadOnly;
-    // A popup reads the keypad only from the foreground window's thread.
+    // A popup reads the keypad only from the foreground window's thread. Another program that
+    // took the front on the way (a call, a message) keeps it: no popup opens behind it.
     SetForegroundWindow(owner);
-    AcceptFindRequests(true);
-    tracked.chosen = static_cast<int>(TrackPopupMenuEx(shown, flags, x, y, owner, nullptr));
-    AcceptFindRequests(false);
+    if (!frontLost) {
+      AcceptFindRequests(true);
+      tracked.chosen = static_cast<int>(TrackPopupMenuEx(shown, flags, x, y, owner, nullptr));
+      AcceptFindRequests(false);
+    }
   }
   tracked.find = TakeFindRequest();
   tracked.lostFront = frontLost;
@@ -130,6 +133,9 @@ bool PopupTracked() { return state == PopupState::kPopup; }
 
 void PopupLostFront() {
   if (state != PopupState::kPopup) return;
+  // A deactivation told late, once a window of this program is in front again, is no loss.
+  HWND const front = GetForegroundWindow();
+  if (front && GetWindowThreadProcessId(front, nullptr) == GetCurrentThreadId()) return;
   frontLost = true;
   EndMenu();  // as Back would close it, submenus and all
 }

@@ -99,6 +99,14 @@ class OtherPrograms : public PhoneTest {
     return WaitForPopup();
   }
 
+  // Every soft-key report the shell's Tray took has reached the bar in front and been handled.
+  ::testing::AssertionResult KeysHandedOver() {
+    HWND const tray = FindWindowW(L"Tray", L"Tray");
+    if (!tray || !RoundTrip(tray)) return ::testing::AssertionFailure() << "the Tray does not answer";
+    if (!RoundTrip(editor)) return ::testing::AssertionFailure() << "the program does not answer";
+    return ::testing::AssertionSuccess();
+  }
+
   // The right soft key is the program's again, held in wait for the next hold.
   ::testing::AssertionResult KeysAreTheProgramsAgain() {
     if (WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor && VisiblePopups() == 0; }))
@@ -257,13 +265,15 @@ TEST_F(OtherPrograms, ASoftKeyHeldInAPageIsOnePress) {
   ASSERT_TRUE(WaitForDialog(L"Option"));
   HoldKey(VK_F1, 1200);
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; })) << PhoneState();
-  ASSERT_TRUE(RoundTrip(editor));
-  EXPECT_EQ(0, VisiblePopups()) << "the repeats of OK opened the editor's File menu";
+  ASSERT_TRUE(KeysHandedOver());
+  EXPECT_FALSE(WaitUntil([] { return VisiblePopups() > 0; }, kNothingHappensWithin))
+      << "the repeats of OK opened the editor's File menu";
 
   HoldKey(VK_F1, 1200);
   ASSERT_TRUE(WaitUntil([] { return VisiblePopups() == 1; })) << PhoneState();
-  ASSERT_TRUE(RoundTrip(editor));
-  EXPECT_EQ(1, VisiblePopups()) << "the repeats of the press that opened File closed it";
+  ASSERT_TRUE(KeysHandedOver());
+  EXPECT_FALSE(WaitUntil([] { return VisiblePopups() != 1; }, kNothingHappensWithin))
+      << "the repeats of the press that opened File closed it";
   PressKey(VK_F1);
   EXPECT_TRUE(WaitUntil([] { return VisiblePopups() == 0; })) << "a new press did not close File; " << PhoneState();
   EXPECT_EQ(editor, GetForegroundWindow());
@@ -283,14 +293,59 @@ TEST_F(ShellSoftKeys, CancelHeldInTheFilePickerClosesOnlyThePicker) {
   ASSERT_TRUE(WaitForDialog(L"Select File"));
   HoldKey(VK_F2, 1500);
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == insert; })) << PhoneState();
-  ASSERT_TRUE(RoundTrip(insert));
-  EXPECT_TRUE(IsWindowVisible(insert)) << "the repeats of Cancel closed Insert Shortcut too";
-  EXPECT_EQ(0, VisiblePopups()) << "the repeats of Cancel opened a drop-down";
+  ASSERT_TRUE(KeysHandedOver());
+  EXPECT_FALSE(WaitUntil([&] { return !IsWindowVisible(insert) || VisiblePopups() > 0; }, kNothingHappensWithin))
+      << "the repeats of Cancel closed Insert Shortcut too, or opened a drop-down";
   wchar_t text[64] = {};
   GetDlgItemTextW(insert, GetDlgCtrlID(caption), text, 64);
   EXPECT_STREQ(L"Notes", text) << "the typed caption is lost";
   PressKey(VK_F2);  // Cancel
   EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; })) << PhoneState();
+}
+
+// The Home screen's right soft key set to start the editor, held: the press starts it, and the
+// repeats that reach the editor's bar while the key is still down open nothing.
+TEST_F(ShellSoftKeys, TheRepeatsOfAPressThatStartedThePageAreNoPress) {
+  wchar_t const* const homeKey = L"Software\\Microsoft\\home\\keys\\113";
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, homeKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  wchar_t before[MAX_PATH] = {};
+  DWORD size = sizeof(before);
+  bool const hadOpen = RegQueryValueExW(key, L"Open", nullptr, nullptr, reinterpret_cast<BYTE*>(before), &size) == ERROR_SUCCESS;
+  std::wstring const path = ProgramPath();
+  RegSetValueExW(key, L"Open", 0, REG_SZ, reinterpret_cast<BYTE const*>(path.c_str()),
+                 static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
+  bool const hidden = WaitUntil([&] { return !IsWindowVisible(editor) && GetForegroundWindow() == Home(); });
+  if (hidden) {
+    HoldKey(VK_F2, 2500);
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; })) << PhoneState();
+    EXPECT_TRUE(KeysHandedOver());
+    EXPECT_FALSE(WaitUntil([] { return VisiblePopups() > 0; }, kNothingHappensWithin))
+        << "the repeats opened the editor's Edit menu";
+  }
+  if (hadOpen)
+    RegSetValueExW(key, L"Open", 0, REG_SZ, reinterpret_cast<BYTE const*>(before), static_cast<DWORD>((wcslen(before) + 1) * sizeof(wchar_t)));
+  else
+    RegDeleteValueW(key, L"Open");
+  RegCloseKey(key);
+  ASSERT_TRUE(hidden) << PhoneState();
+}
+
+// A drop-down open when another program comes to the front closes: back in front, the editor's
+// keys move its tree, not a menu left open out of sight.
+TEST_F(OtherPrograms, ADropDownThatLosesTheFrontCloses) {
+  ASSERT_TRUE(OpenSoftKeyMenu(VK_F1));
+  Program messaging;
+  ASSERT_TRUE(MessagingComesOver(messaging));
+  EXPECT_TRUE(WaitUntil([] { return VisiblePopups() == 0; })) << "File stayed open behind the messaging program";
+  PressKey(VK_ESCAPE);
+  ASSERT_NE(STILL_ACTIVE, messaging.WaitForExit(10000));
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor && FocusedWindow() == Tree(); })) << PhoneState();
+  HTREEITEM const next = TreeView_GetNextVisible(Tree(), TreeView_GetSelection(Tree()));
+  PressKey(VK_DOWN);
+  EXPECT_TRUE(WaitUntil([&] { return TreeView_GetSelection(Tree()) == next; })) << "Down did not reach the tree";
+  EXPECT_EQ(0, VisiblePopups());
 }
 
 // A popup that another program comes over closes, the keys are the program's again, and the
