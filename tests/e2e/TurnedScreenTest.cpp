@@ -171,6 +171,17 @@ namespace {
   return ::testing::AssertionSuccess();
 }
 
+// The editor hidden, the right soft key held over the Home screen: its popup is open.
+::testing::AssertionResult PopupOverTheHomeScreen(HWND editor, HWND home) {
+  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
+  if (!WaitUntil([&] { return GetForegroundWindow() == home; }))
+    return ::testing::AssertionFailure() << "the Home screen is not in front; " << PhoneState();
+  if (!WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; }))
+    return ::testing::AssertionFailure() << "the program does not hold the right soft key";
+  HoldKey(VK_F2, 800);
+  return WaitForPopup();
+}
+
 // The window in front, which owns a popup shown over the Home screen, lies beside the screen.
 ::testing::AssertionResult OwnerBesideTheScreen() {
   RECT r;
@@ -234,12 +245,8 @@ TEST_F(TurnedScreen, AMessageBoxFollowsTheTurnedScreen) {
 TEST_F(TurnedScreen, APopupFoundInFindAfterATurnOpens) {
   HWND editor = nullptr;
   ASSERT_TRUE(StartEditor(program, editor));
-  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
   HWND const home = FindWindowW(L"DesktopExplorerWindow", nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; }));
-  ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; }));
-  HoldKey(VK_F2, 800);
-  ASSERT_TRUE(WaitForPopup());
+  ASSERT_TRUE(PopupOverTheHomeScreen(editor, home));
   PressKey(VK_F8);
   ASSERT_TRUE(WaitForDialog(L"Find"));
   HWND const find = FindTitled(L"Find");
@@ -266,12 +273,8 @@ TEST_F(TurnedScreen, APopupFoundInFindAfterATurnOpens) {
 TEST_F(TurnedScreen, ThePopupsWindowStaysBesideTheTurnedScreen) {
   HWND editor = nullptr;
   ASSERT_TRUE(StartEditor(program, editor));
-  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
   HWND const home = FindWindowW(L"DesktopExplorerWindow", nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; }));
-  ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; }));
-  HoldKey(VK_F2, 800);
-  ASSERT_TRUE(WaitForPopup());
+  ASSERT_TRUE(PopupOverTheHomeScreen(editor, home));
   EXPECT_TRUE(OwnerBesideTheScreen());
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return OpenPopup() == nullptr && GetForegroundWindow() == home; })) << PhoneState();
