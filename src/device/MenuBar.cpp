@@ -258,9 +258,11 @@ void MenuBar::FollowScreen() {
 }
 
 // The bar sits right above its page whenever the page is in front, however the page got there
-// (a second start, a dialog above it closed, another program gone).
+// (a second start, a dialog above it closed, another program gone). Only then: a page that is
+// still its thread's active window while another program's window came over it stays under
+// that window, its bar with it.
 void MenuBar::FollowPageOrder() {
-  if (GetActiveWindow() != dialog_ || !IsWindowVisible(window_)) return;
+  if (GetForegroundWindow() != dialog_ || !IsWindowVisible(window_)) return;
   HWND const above = GetWindow(dialog_, GW_HWNDPREV);
   if (above == window_) return;
   SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

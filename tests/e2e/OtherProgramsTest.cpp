@@ -72,6 +72,8 @@ class OtherPrograms : public PhoneTest {
   // goes again with Back.
   ::testing::AssertionResult MessagingComesAndGoes() {
     HWND const before = GetForegroundWindow();
+    // The page has finished coming up before another program comes over it.
+    if (!RoundTrip(before)) return ::testing::AssertionFailure() << "the page in front does not answer";
     Program messaging;
     if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L""))
       return ::testing::AssertionFailure() << "the messaging program did not start";
@@ -87,6 +89,7 @@ class OtherPrograms : public PhoneTest {
 
   // A program comes to the front over a popup of ours and stays.
   ::testing::AssertionResult MessagingComesOver(Program& messaging) {
+    if (!RoundTrip(GetForegroundWindow())) return ::testing::AssertionFailure() << "the window in front does not answer";
     if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L""))
       return ::testing::AssertionFailure() << "the messaging program did not start";
     if (!WaitUntil([] { return Messaging() && GetForegroundWindow() == Messaging(); }))
@@ -410,13 +413,15 @@ TEST_F(OtherPrograms, APageAndItsBarComeToTheFrontTogether) {
   ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_OPTION));
   ASSERT_TRUE(WaitForDialog(L"Option"));
   HWND const options = FindTitled(L"Option");
+  // The page has finished coming up (its last activation is behind it) before Home is pressed.
+  ASSERT_TRUE(RoundTrip(options));
+  HWND const optionsBar = FindOwnedWindow(options, L"PhoneMenuBar");
   PressKey(VK_LWIN);
   ASSERT_TRUE(WaitUntil([] { return GetForegroundWindow() == Home(); })) << PhoneState();
   Program again;
   ASSERT_TRUE(again.Start(L""));
   EXPECT_NE(STILL_ACTIVE, again.WaitForExit(10000)) << "the second start did not hand over to the first";
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == options; })) << PhoneState();
-  HWND const optionsBar = FindOwnedWindow(options, L"PhoneMenuBar");
   EXPECT_TRUE(WaitUntil([&] { return Above(optionsBar, options) && Above(optionsBar, Home()); }))
       << "Options' soft keys are not with it";
   PressKey(VK_F2);  // Cancel
