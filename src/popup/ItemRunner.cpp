@@ -8,6 +8,7 @@
 #include "batch/BatchFile.h"
 #include "device/Device.h"
 #include "device/HotKeys.h"
+#include "find/UseScores.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuItem.h"
 #include "popup/HotKeyHandler.h"
@@ -187,7 +188,12 @@ void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner, Fron
   }
   // The program that came to the front keeps it.
   if (!lostFront && (!item || !StartsProgram(*item))) GiveFrontBack(front, owner);
-  if (item) RunItem(*item, front.focus);
+  if (item) {
+    // Known before it runs (a batch file's run lets other messages in); counted once it ran.
+    std::uint64_t const used = UseScores::IdentityOf(*item);
+    RunItem(*item, front.focus);
+    CountRun(used, {engine.ItemOf(engine.roots[0]), engine.ItemOf(engine.roots[1])});
+  }
 }
 
 void RunItem(MenuItem const& item, HWND focus) {

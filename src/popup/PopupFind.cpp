@@ -1,5 +1,6 @@
 #include "popup/PopupFind.h"
 
+#include "find/UseScores.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuItem.h"
 
@@ -32,7 +33,7 @@ namespace {
 
 FindCandidates MenuCandidates(MenuEngine& engine, int menu) {
   FindCandidates candidates;
-  candidates.Collect({engine.ItemOf(engine.roots[menu == 0 ? 0 : 1])}, FindCandidates::Use::kRun);
+  candidates.Collect({engine.ItemOf(engine.roots[menu == 0 ? 0 : 1])}, FindCandidates::Use::kRun, ProgramUseScores());
   return candidates;
 }
 
