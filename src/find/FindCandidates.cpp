@@ -62,6 +62,10 @@ void FindCandidates::Add(MenuItem* item, Use use) {
   keys_.push_back(keypad::ToKeys(AsUtf16(item->Caption())));
 }
 
+std::wstring FindCandidates::PathOf(std::size_t index, std::wstring_view joint) const {
+  return PopupPath(*items_[index], joint, bothMenus_);
+}
+
 std::wstring PopupPath(MenuItem const& item, std::wstring_view joint, bool withMenu) {
   MenuItem const* parent = item.Parent();
   if (!parent) return {};

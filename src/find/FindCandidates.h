@@ -29,6 +29,9 @@ class FindCandidates {
   bool BothMenus() const { return bothMenus_; }
   std::size_t Size() const { return items_.size(); }
   MenuItem* Item(std::size_t index) const { return items_[index]; }
+  // The popups item `index` lives in, as its row shows them (PopupPath): over both menus the
+  // path starts with its menu's name.
+  std::wstring PathOf(std::size_t index, std::wstring_view joint) const;
   // The indexes of the items the digits find, best first (keypad::Narrow): within each kind of
   // match, the higher score first; equal scores (every score, on a phone never used) keep the
   // menu's order.

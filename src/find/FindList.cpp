@@ -189,7 +189,7 @@ void FindList::Draw(DRAWITEMSTRUCT const& draw) const {
   std::vector<bool> const marks = keypad::MatchedUnits(
       std::u16string_view(reinterpret_cast<char16_t const*>(caption.data()), caption.size()), digits_);
   DrawMarkedLine(draw.hDC, first, caption, marks, marked_.Get(), DT_BOTTOM);
-  std::wstring const path = PopupPath(item, joint_, candidates_.BothMenus());
+  std::wstring const path = candidates_.PathOf(rows_[row], joint_);
   if (row < mostUsed_) {
     // The word in the marked face, then the path.
     std::wstring const line = mostUsedText_ + path;
