@@ -94,7 +94,7 @@ struct Tracked {
 Tracked TrackPopup(HMENU shown, UINT flags, int x, int y, HWND mainWindow, HWND owner) {
   ReleaseKeys();
   device::RegisterHotKey(mainWindow, kPopupCloseHotKey, kModKeyUp, VK_F9);
-  device::RegisterHotKey(mainWindow, kPopupFindHotKey, kModKeyUp, VK_F8);
+  TakeFindKey(mainWindow);
   state = PopupState::kPopup;
   frontLost = false;
   Tracked tracked;
@@ -109,7 +109,7 @@ Tracked TrackPopup(HMENU shown, UINT flags, int x, int y, HWND mainWindow, HWND 
   tracked.find = TakeFindRequest();
   tracked.lostFront = frontLost;
   state = PopupState::kNone;
-  device::UnregisterHotKey(mainWindow, kPopupFindHotKey);
+  GiveFindKeyBack(mainWindow);
   device::UnregisterHotKey(mainWindow, kPopupCloseHotKey);
   CaptureKeys();
   return tracked;

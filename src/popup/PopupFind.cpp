@@ -1,18 +1,31 @@
 #include "popup/PopupFind.h"
 
+#include "device/HotKeys.h"
 #include "find/UseScores.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuItem.h"
+#include "popup/HotKeyHandler.h"
 
 namespace {
 
 bool findRequested = false;
 bool findAccepted = false;  // while a popup is tracked
+bool findKeyTaken = false;  // '*' is the popup's
 
 }  // namespace
 
+bool TakeFindKey(HWND window) {
+  findKeyTaken = device::RegisterHotKey(window, kPopupFindHotKey, device::kModKeyUp, VK_F8);
+  return findKeyTaken;
+}
+
+void GiveFindKeyBack(HWND window) {
+  if (findKeyTaken) device::UnregisterHotKey(window, kPopupFindHotKey);
+  findKeyTaken = false;
+}
+
 void AcceptFindRequests(bool accept) {
-  findAccepted = accept;
+  findAccepted = accept && findKeyTaken;
   if (accept) findRequested = false;
 }
 
