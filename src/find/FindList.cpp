@@ -97,12 +97,13 @@ bool FindList::OnKey(WPARAM key) {
 
 void FindList::Show(std::u16string_view digits) {
   digits_ = digits;
-  std::vector<std::size_t> rows = candidates_.Narrow(digits);
-  if (!digits.empty()) return ShowRows(std::move(rows));
-  std::vector<std::size_t> used = candidates_.MostUsed(kMostUsedShown);
-  std::size_t const mostUsed = used.size();
-  used.insert(used.end(), rows.begin(), rows.end());
-  ShowRows(std::move(used), mostUsed);
+  if (!digits.empty()) return ShowRows(candidates_.Narrow(digits));
+  // The items used most, then every item in the menu's order, as a phone never used lists them.
+  std::vector<std::size_t> rows = candidates_.MostUsed(kMostUsedShown);
+  std::size_t const mostUsed = rows.size();
+  rows.reserve(mostUsed + candidates_.Size());
+  for (std::size_t i = 0; i < candidates_.Size(); ++i) rows.push_back(i);
+  ShowRows(std::move(rows), mostUsed);
 }
 
 void FindList::ShowRows(std::vector<std::size_t> rows, std::size_t mostUsed) {
