@@ -289,6 +289,10 @@ TEST_F(FindInPopup, AnItemRunThreeTimesComesFirstAndForgettingGivesTheMenusOrder
     if (!WaitUntil([] { return ListRowText(FindList(), 0) == L"Mute" && ListRowText(FindList(), 1) == L"Open Notes"; }))
       return ::testing::AssertionFailure() << "nothing typed: " << Narrow(ListRowText(FindList(), 0)) << ", then "
                                            << Narrow(ListRowText(FindList(), 1));
+    // A look at the mark of the items used most, beside the tests.
+    RoundTrip(FindPage());
+    SaveScreen(TestFolder() + L"find-most-used-" + std::to_wstring(ScreenWidth()) + L"x" + std::to_wstring(ScreenHeight()) +
+               L".bmp");
     if (auto typed = TypeDigit('6', L"6: 9 items", L"Mute"); !typed) return typed;
     std::vector<std::wstring> const expected = {L"Mute", L"Open Notes", L"Office", L"Notes"};
     if (FirstRows(4) != expected) return ::testing::AssertionFailure() << "then " << Narrow(ListRowText(FindList(), 1));
