@@ -189,10 +189,10 @@ void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner, Fron
   // The program that came to the front keeps it.
   if (!lostFront && (!item || !StartsProgram(*item))) GiveFrontBack(front, owner);
   if (item) {
-    // Known before it runs (a batch file's run lets other messages in); counted once it ran.
-    std::uint64_t const used = UseScores::IdentityOf(*item);
+    // Counted as it starts: a batch file's run lets other messages in, File > Exit among them,
+    // and the menus may be gone once it has run. The file is written off this thread.
+    CountRun(UseScores::IdentityOf(*item), {engine.ItemOf(engine.roots[0]), engine.ItemOf(engine.roots[1])});
     RunItem(*item, front.focus);
-    CountRun(used, {engine.ItemOf(engine.roots[0]), engine.ItemOf(engine.roots[1])});
   }
 }
 

@@ -41,6 +41,7 @@ void WriteFindMenus() {
   right.EndList();
   right.EndList();
   right.Record(Shortcut(u"Mute", u"688"));
+  right.Record({0, u"Lost", u"\\Windows\\lost.exe", u""});  // a program that is not there
   right.EndList();
   right.EndList();
   ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
@@ -320,6 +321,29 @@ TEST_F(FindInPopup, AnItemRunThreeTimesComesFirstAndForgettingGivesTheMenusOrder
   ASSERT_TRUE(WaitUntil([] { return FirstRows(4) == std::vector<std::wstring>{L"Open Notes", L"Office", L"Notes", L"Mute"}; }))
       << "forgotten: " << Narrow(ListRowText(FindList(), 0)) << " first";
   EXPECT_TRUE(WaitUntil([] { return KeptScore(u"Mute", u"688") == 0; })) << "the file is empty";
+}
+
+// An item runs while the program may handle other messages (the platform tells of a program
+// that is not there in a box of its own, whose loop takes the editor's commands): File > Exit
+// then, before the run returns, ends the program cleanly; nothing of the menus is used after it.
+TEST_F(FindInPopup, ExitWhileAnItemRunsEndsTheProgramCleanly) {
+  ASSERT_TRUE(HoldForPopup());
+  PressKey(VK_F8);
+  ASSERT_TRUE(FindOpens());
+  for (WORD digit : {'5', '6', '7'}) PressKey(digit);
+  ASSERT_TRUE(TypeDigit('8', L"5678: 1 item", L"Lost"));
+  DWORD process = 0;
+  GetWindowThreadProcessId(editor, &process);
+  PressKey(VK_RETURN);
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    box = FindWindowW(L"#32770", nullptr);
+    DWORD owner = 0;
+    if (box) GetWindowThreadProcessId(box, &owner);
+    return box && owner == process && IsWindowVisible(box);
+  })) << "no box tells of the missing program: " << PhoneState();
+  PostMessageW(editor, WM_COMMAND, IDM_EXIT, 0);
+  EXPECT_EQ(0u, program.WaitForExit(10000)) << "the program ends cleanly";
 }
 
 // Find over another program: closing it gives that program the front back, its text box

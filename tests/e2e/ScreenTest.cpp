@@ -477,7 +477,7 @@ TEST_F(Screen, FindMarksTheLettersTheDigitsMatched) {
 
   PressKey('7');  // Open (a caption's start), then the initials of Media Player and My Pictures
   ASSERT_TRUE(firstRowIs(L"Open Notes"));
-  ASSERT_TRUE(WaitUntil([&] { return ListRowText(list, 2) == L"My Pictures"; }));
+  ASSERT_TRUE(WaitUntil([&] { return ListRowText(list, 1) == L"Media Player"; }));  // a wide screen shows two rows
   shot(L"2-initials");
 
   PressKey(VK_ESCAPE);
