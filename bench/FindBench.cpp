@@ -7,7 +7,7 @@
 // Each size is measured twice: on a phone never used (no scores), and with a score for every
 // item, which orders each kind of match.
 //
-// Then the cost of counting a run, as the popup counts it once the item has started: the score
+// Then the cost of counting a run, as the popup counts it just before the item starts: the score
 // raised, the items of the menu walked for those still there, the file's bytes made and handed
 // to the writer thread, against the write of those bytes that it does not wait for.
 #include <windows.h>
