@@ -137,6 +137,8 @@ BOOL OnInitDialog(HWND window, LPARAM lParam) {
   LoadSkin(theApp->skins[0], settings->SkinName);
   LoadSkin(theApp->skins[1], settings->SkinName2);
   LoadMenus(*theApp->engine, kRightMenu);
+  theApp->usage = std::make_unique<UseScores>(UsageFilePath());
+  SetProgramUseScores(theApp->usage.get());
   // Every change from here on can be undone.
   theApp->history = std::make_unique<History>(*theApp->engine);
   // The menu about to be shown gets its icons first; the worker does the rest. Its walk starts
@@ -356,6 +358,8 @@ void ExitProgram() {
   // point does not free while a worker runs.
   theApp->workers.StopAll();
   theApp->history.reset();
+  SetProgramUseScores(nullptr);
+  theApp->usage.reset();  // its last write done
   theApp->engine.reset();
   if (TheSettings()) {
     ReleaseKeys();  // the shell gets its keys back

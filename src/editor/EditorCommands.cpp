@@ -10,6 +10,7 @@
 #include "editor/ImportShortcuts.h"
 #include "find/FindCandidates.h"
 #include "find/FindDialog.h"
+#include "find/UseScores.h"
 #include "history/History.h"
 #include "popup/KeyCapture.h"
 #include "popup/PopupBuilder.h"
@@ -156,7 +157,7 @@ void FindInTree(EditorHost& host) {
   MenuEngine& engine = host.Engine();
   FindCandidates candidates;
   candidates.Collect({engine.ItemOf(engine.roots[kRightMenu]), engine.ItemOf(engine.roots[kLeftMenu])},
-                     FindCandidates::Use::kSelect);
+                     FindCandidates::Use::kSelect, ProgramUseScores());
   FindToSelectDialog find(candidates, engine.Icons().Handle());
   if (find.DoModal(host.Window()) != 1 || !find.Chosen()) return;
   HWND const tree = engine.TreeView();

@@ -246,6 +246,10 @@
 #define IDS_FIND_COUNT_ONE 40663
 #define IDS_FIND_NONE 40664
 #define IDS_FIND_JOINT 40665
+#define IDM_FIND_MENU 40666
+#define IDM_FIND_FORGET 40667
+#define IDS_FIND_FORGET_QUESTION 40668
+#define IDS_FIND_MOST_USED 40669
 
 // Menu-bar resource values (the shell's button table format)
 #define MENUBAR_IMAGE_NONE 0xFFFE
