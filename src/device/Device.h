@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace device {
 
 // Soft-key menu bar. The menu bar takes over a key with this message
@@ -77,8 +79,11 @@ wchar_t const* RegistryPath(wchar_t const* path);
 namespace device {
 
 // The phone's numbers input mode for an edit: digits, '*', '#' (also its key) and '+' (also 0
-// held down); other characters are refused.
+// held down); other characters are refused, and a paste puts in only those of its text.
 void SetNumbersInputMode(HWND edit);
+
+// `text` with only the characters the numbers input mode types: digits, '+', '*' and '#'.
+std::wstring NumberCharactersOf(wchar_t const* text);
 
 // The phone's dialog keys: Up and Down move between an edit, button or spinner and its
 // neighbours; Left and Right turn a spinner (a one-row list box); the action key turns a

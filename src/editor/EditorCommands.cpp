@@ -123,8 +123,10 @@ void InsertNewSms(EditorHost& host) {
   if (prompt.DoModal(host.Window()) != 1) return;
   wchar_t caption[kTextCapacity] = {};
   LoadText(caption, IDS_NEW_SMS);
+  // Only what the numbers mode types: a quote or a blank would break the command line.
+  std::wstring const digits = device::NumberCharactersOf(number);
   wchar_t parameters[MAX_PATH + 32] = {};
-  swprintf(parameters, ARRAYSIZE(parameters), L"-service \"SMS\" -to \"%ls\"", number);
+  swprintf(parameters, ARRAYSIZE(parameters), L"-service \"SMS\" -to \"%ls\"", digits.c_str());
   InsertItem(engine, selection, caption, L"\\windows\\tmail.exe", parameters, kShortcut, -1);
 }
 

@@ -282,6 +282,20 @@ TEST_F(Editor, NewSmsTakesPlusStarAndHashAsTheNumbersModeTypesThem) {
   EXPECT_EQ(L"-service \"SMS\" -to \"+44*31#+0*\"", Wide(MenuFileRecords(L"default.menu")[2].record.parameters));
 }
 
+// However text reaches the number field (a program that sets it, say), the item's command line
+// holds only the number's characters: a quote would break it.
+TEST_F(Editor, NewSmsSavesOnlyTheNumbersCharactersWhateverTheFieldHolds) {
+  ASSERT_TRUE(Choose(VK_F2, IDM_INSERT_NEW_SMS));
+  ASSERT_TRUE(WaitForDialog(L"SMS Number"));
+  HWND const field = FocusedWindow();
+  ASSERT_NE(nullptr, field);
+  SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"ab\"c 1\" +2"));
+  ASSERT_TRUE(TypeText(L"", L"ab\"c 1\" +2"));
+  PressKey(VK_F1);
+  ASSERT_TRUE(RightFileIs(L"Popdeck(Popdeck Editor,New SMS)"));
+  EXPECT_EQ(L"-service \"SMS\" -to \"1+2\"", Wide(MenuFileRecords(L"default.menu")[2].record.parameters));
+}
+
 TEST_F(Editor, PreviewShowsTheSelectedMenuAndBackReturnsToTheTree) {
   // Posted: the preview's popup opens on the thread of the File drop-down, in its place.
   PostMessageW(editor, WM_COMMAND, IDM_PREVIEW, 0);
