@@ -129,7 +129,8 @@ void MakeSpinner(HWND listBox, HWND upDown);
 
 namespace device {
 
-// The phone's shortcut files: a small text "<length>#<command line>".
+// The phone's shortcut files: a small text "<length>#<command line>". A shortcut that could not
+// be written whole is removed: false, and no file.
 bool CreateShortcut(wchar_t const* path, wchar_t const* commandLine);
 // The command line of a shortcut file; false when it is not one.
 bool ReadShortcut(wchar_t const* path, wchar_t* commandLine, int capacity);
@@ -162,5 +163,20 @@ enum class PictureFile { kLoaded, kMissing, kDamaged };
 HBITMAP LoadDIBitmap(wchar_t const* path, PictureFile* outcome = nullptr);
 // A gif, jpg (or bmp) picture file as a bitmap of the caller's; null when it cannot be decoded.
 HBITMAP LoadImageFile(wchar_t const* path, PictureFile* outcome = nullptr);
+
+}  // namespace device
+
+namespace device {
+
+// Writes a registry value as RegSetValueExW does; false when it was not written.
+bool SetRegistryValue(HKEY key, wchar_t const* name, DWORD type, void const* data, DWORD size);
+
+// The phone's storage and registry refusing writes, as a full store or a damaged hive does, for
+// the tests of what the program does then: from now on each write of a registry value named
+// `name` ("@" for a key's default value) fails, and so does each write of a file of that name
+// (its last part), after half of its bytes. An empty name ends it.
+void FailWritesNamed(std::wstring const& name);
+// Whether a write of the value or file `name` is to fail (see FailWritesNamed).
+bool WriteFailsFor(wchar_t const* name);
 
 }  // namespace device

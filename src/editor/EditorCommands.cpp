@@ -75,8 +75,10 @@ void RunOptions(EditorHost& host) {
       RestoreHomeKeys(before.UsingLeftKey);
       if (HWND start = FindWindowW(L"MSStart", nullptr)) PostMessageW(start, WM_CLOSE, 0, 0);
     }
-    if (settings.AutoRegister && !TakeOverHomeKeys(settings.UsingLeftKey, HomeKeyLabel(host.Engine())))
-      TellHomeKeysNotTaken(host.Window());
+    if (settings.AutoRegister) {
+      HomeKeysOutcome const outcome = TakeOverHomeKeys(settings.UsingLeftKey, HomeKeyLabel(host.Engine()));
+      if (outcome != HomeKeysOutcome::kTaken) TellHomeKeysNotTaken(host.Window(), outcome);
+    }
   }
   CaptureKeys();
 }
