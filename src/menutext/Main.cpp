@@ -208,9 +208,16 @@ int ListEarlier(std::string const& folder) {
     for (std::uint32_t number : earlier::MissingCopies(numbers[menu], earlier::kCopiesPerMenu))
       copies.push_back({menu, number, earlier::CopyName(menu, number) + "  missing"});
   }
+  // Two names of one number ("default.000012.menu", "default.0000012.menu") are one copy, listed
+  // once under the shorter name, the one the program gives it.
   std::sort(copies.begin(), copies.end(), [](Copy const& a, Copy const& b) {
-    return a.menu != b.menu ? a.menu < b.menu : a.number > b.number;
+    if (a.menu != b.menu) return a.menu < b.menu;
+    if (a.number != b.number) return a.number > b.number;
+    return a.line.find(' ') < b.line.find(' ');
   });
+  copies.erase(std::unique(copies.begin(), copies.end(),
+                           [](Copy const& a, Copy const& b) { return a.menu == b.menu && a.number == b.number; }),
+               copies.end());
   std::string out;
   for (Copy const& copy : copies) {
     out += copy.line + "\n";
