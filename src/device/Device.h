@@ -180,3 +180,12 @@ void FailWritesNamed(std::wstring const& name);
 bool WriteFailsFor(wchar_t const* name);
 
 }  // namespace device
+
+namespace device {
+
+// While `window` (a top-level window) is in front, `vk` reaches it as a plain key whoever holds
+// it as a hotkey, as a key its menu bar overrides does on the phone; for as long as the window
+// lives (see device/HotKeys.h).
+void OverrideKeyInFront(HWND window, UINT vk);
+
+}  // namespace device
