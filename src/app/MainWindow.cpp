@@ -232,9 +232,9 @@ BOOL OnCommand(UINT command) {
 
 BOOL OnTakeOverHomeKeys(HWND window) {
   Settings const* settings = TheSettings();
-  if (settings && settings->AutoRegister && theApp->engine &&
-      !TakeOverHomeKeys(settings->UsingLeftKey, HomeKeyLabel(*theApp->engine)))
-    TellHomeKeysNotTaken(window);
+  if (!settings || !settings->AutoRegister || !theApp->engine) return TRUE;
+  HomeKeysOutcome const outcome = TakeOverHomeKeys(settings->UsingLeftKey, HomeKeyLabel(*theApp->engine));
+  if (outcome != HomeKeysOutcome::kTaken) TellHomeKeysNotTaken(window, outcome);
   return TRUE;
 }
 

@@ -162,6 +162,9 @@ bool MenuBar::HandleKey(UINT vk, bool release, bool repeat) {
 }
 
 void MenuBar::OnOverrideKey(UINT vk, UINT flags) {
+  // On the phone an overridden key reaches the active dialog whoever holds it as a hotkey (the
+  // shell holds the volume keys): the device-wide hotkeys let it by while the dialog is in front.
+  if (flags & kOverrideNotify) OverrideKeyInFront(GetAncestor(dialog_, GA_ROOT), vk);
   for (int i = 0; i < overrideCount_; ++i) {
     if (overrides_[i].vk == vk) {
       overrides_[i].flags = flags;
