@@ -195,10 +195,13 @@ TEST_F(OtherPrograms, EveryPageAnswersItsKeysAfterAnotherProgramClosedOverIt) {
          PressKey(VK_F8);
          return WaitForDialog(L"Find");
        },
-       [cancels] {
+       [editorWindow] {
          HWND const list = FocusedWindow();
          if (auto moved = ListRowMovesDown(list); !moved) return moved;
-         return cancels();
+         // Cancel, from the Menu soft key's drop-down.
+         if (auto chosen = ChooseCommand(VK_F2, IDR_FIND_SELECT_BAR, IDM_FIND_CANCEL); !chosen) return chosen;
+         if (WaitUntil([&] { return GetForegroundWindow() == editorWindow; })) return ::testing::AssertionSuccess();
+         return ::testing::AssertionFailure() << "Cancel did not close Find; " << PhoneState();
        }},
       {"Insert Shortcut", [] {
          if (auto chosen = ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SHORTCUT); !chosen) return chosen;

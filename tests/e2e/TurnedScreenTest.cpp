@@ -264,7 +264,7 @@ TEST_F(TurnedScreen, APopupFoundInFindAfterATurnOpens) {
   EXPECT_TRUE(OwnerBesideTheScreen());
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitForDialog(L"Find"));
-  PressKey(VK_F2);  // Cancel
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_FIND_RUN_BAR, IDM_FIND_CANCEL));
   EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; })) << PhoneState();
 }
 
