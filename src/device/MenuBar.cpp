@@ -294,7 +294,8 @@ HWND TopPageOfThread() {
 // The platform activated the bar (the window above it went and the bar was next in line): the
 // page on top gets the activation, and with it the keys and its focus as it was.
 void MenuBar::OnHandActivation() {
-  if (GetForegroundWindow() != window_ && GetActiveWindow() != window_) return;
+  // Only while the bar is in front: another program may have come to the front since.
+  if (GetForegroundWindow() != window_) return;
   HWND page = IsWindowEnabled(dialog_) && IsWindowVisible(dialog_) ? dialog_ : TopPageOfThread();
   if (!page) return;
   SetForegroundWindow(page);
