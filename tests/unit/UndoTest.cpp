@@ -1044,8 +1044,16 @@ TEST_F(Undo, APopupTakenOutAndBroughtBackInsideAnotherLeavesNoLookUpToRecordsTha
     SCOPED_TRACE(c.name);
     Begin({"a popup in a popup", right.Bytes(), {}});
     std::vector<HTREEITEM> const before = Items(true);
+    // Checked too as each change is announced, before the popups are built again: the build
+    // would hide a look-up or a popup left to records that went.
+    engine->SetChangeListener([&](MenuEngine& changed, int menu, HTREEITEM within) {
+      EXPECT_TRUE(popup_use::LookUpsLeadToLiveRecords(changed, before, false)) << "as the change is announced";
+      EXPECT_TRUE(popup_use::PopupsHoldLiveMenus(changed, false)) << "as the change is announced";
+      RebuildChanged(changed, menu, within, *popupOptions);
+    });
     auto const check = [&](char const* when) {
       EXPECT_TRUE(popup_use::LookUpsLeadToLiveRecords(*engine, before)) << when;
+      EXPECT_TRUE(popup_use::PopupsHoldLiveMenus(*engine)) << when;
       for (int menu : {kRightMenu, kLeftMenu}) EXPECT_LT(0, popup_use::UseEveryPage(*engine, menu)) << when;
     };
     c.takeOut();
