@@ -1,6 +1,8 @@
 // Presses the phone's keys from outside, as a person would on the keypad:
 //   keypad KEY[:MS] ...   KEY is a name (F1, F2, UP, DOWN, LEFT, RIGHT, ENTER, BACK, HASH, STAR,
-//                          VOLUP, VOLDOWN, RECORD), a digit or a letter; MS how long it is held.
+//                          VOLUP, VOLDOWN, RECORD), a digit or a letter; MS how long it is held
+//                          (past half a second it repeats its press, as the keypad's auto-repeat
+//                          does, until its one release).
 //   keypad "text:Hello"   types a text.
 //   keypad wait:front=TITLE  waits until the window in front has that title
 //   keypad wait:popup        waits until a popup menu is on the screen
@@ -11,6 +13,9 @@
 #include <wchar.h>
 
 namespace {
+
+int const kRepeatDelay = 500;
+int const kRepeatInterval = 100;
 
 struct Named {
   wchar_t const* name;
@@ -99,8 +104,16 @@ int wmain(int argc, wchar_t** argv) {
     }
     WORD const vk = KeyCode(name);
     if (!vk) return 2;
+    // A key held past the repeat delay repeats its press, as the keypad's auto-repeat does.
     Send(vk, false);
-    Sleep(hold);
+    DWORD const start = GetTickCount();
+    for (int next = kRepeatDelay; next < hold; next += kRepeatInterval) {
+      int const elapsed = static_cast<int>(GetTickCount() - start);
+      if (next > elapsed) Sleep(static_cast<DWORD>(next - elapsed));
+      Send(vk, false);
+    }
+    int const elapsed = static_cast<int>(GetTickCount() - start);
+    if (hold > elapsed) Sleep(static_cast<DWORD>(hold - elapsed));
     Send(vk, true);
     Sleep(350);
   }

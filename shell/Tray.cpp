@@ -9,27 +9,40 @@
 namespace shell {
 namespace {
 
+// The Home key: whatever is in front, the Home screen comes to the front.
+int const kHomeKeyId = 6;
+
 // The system keys under the shell's own hotkey identifiers.
 struct SystemKey {
   int id;
   UINT vk;
 };
-SystemKey const kSystemKeys[] = {{0, VK_F1}, {1, VK_F2}, {3, VK_F6}, {4, VK_F7}, {5, VK_F10}};
+SystemKey const kSystemKeys[] = {{0, VK_F1}, {1, VK_F2}, {3, VK_F6}, {4, VK_F7}, {5, VK_F10}, {kHomeKeyId, VK_LWIN}};
 
-void OnSoftKey(int which) {
+void OnSoftKey(int which, UINT reported) {
+  bool const release = (reported & device::kModKeyUp) != 0;
+  bool const repeat = !release && (reported & device::kModRepeat) != 0;
   HWND front = GetForegroundWindow();
   HWND home = FindWindowW(device::kHomeScreenClass, nullptr);
   if (!front || front == home || GetAncestor(front, GA_ROOTOWNER) == home) {
-    PressHomeSoftKey(which);
+    if (!release && !repeat) PressHomeSoftKey(which);
     return;
   }
-  // The program in front gets the key through its soft-key bar.
-  if (HWND bar = device::MenuBarOf(front)) PostMessageW(bar, device::kMenuBarPressSoftKey, which, 0);
+  // The program in front gets the key through its soft-key bar: press, repeats and release, so
+  // that the bar tells a held key from a new press.
+  LPARAM const what = release ? device::kSoftKeyRelease : repeat ? device::kSoftKeyRepeat : device::kSoftKeyPress;
+  if (HWND bar = device::MenuBarOf(front)) PostMessageW(bar, device::kMenuBarSoftKey, which, what);
+}
+
+void OnHomeKey() {
+  HWND home = FindWindowW(device::kHomeScreenClass, nullptr);
+  if (home) SetForegroundWindow(home);
 }
 
 LRESULT OnHotKey(WPARAM id, LPARAM keys) {
-  if (LOWORD(keys) & device::kModKeyUp) return 0;  // the shell acts on the press
-  if (id == 0 || id == 1) OnSoftKey(static_cast<int>(id));
+  if (id == 0 || id == 1) OnSoftKey(static_cast<int>(id), LOWORD(keys));
+  bool const press = !(LOWORD(keys) & (device::kModKeyUp | device::kModRepeat));
+  if (static_cast<int>(id) == kHomeKeyId && press) OnHomeKey();
   return 0;
 }
 

@@ -161,6 +161,12 @@ BOOL OnActivate(HWND window, WPARAM wParam) {
   return TRUE;
 }
 
+// Another program came to the front: a popup shown over the editor closes.
+BOOL OnActivateApp(WPARAM active) {
+  if (!active) PopupLostFront();
+  return FALSE;
+}
+
 BOOL OnNotify(LPARAM lParam) {
   auto const* header = reinterpret_cast<NMHDR const*>(lParam);
   if (header->idFrom != IDC_TREE) return TRUE;
@@ -292,6 +298,7 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SETTINGCHANGE: LayoutTree(); return TRUE;
     case WM_DISPLAYCHANGE: return OnDisplayChange(window);
     case WM_ACTIVATE: return OnActivate(window, wParam);
+    case WM_ACTIVATEAPP: return OnActivateApp(wParam);
     case WM_CLOSE: ExitProgram(); return TRUE;
     case WM_NOTIFY: return OnNotify(lParam);
     case WM_COMMAND: return OnCommand(LOWORD(wParam));

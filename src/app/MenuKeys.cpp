@@ -86,13 +86,19 @@ void HandleHotKey(int id, UINT modifiers, UINT vk) {
 void ShowMenu(bool fromLaunch, int menu) {
   AppWindow* app = TheApp();
   if (!app || !app->engine || PopupTracked()) return;
+  // A held key while Find from a popup is open: Find closes, and this menu's popup opens once
+  // it has (below, when the loop that showed Find has returned).
+  if (AskPopupAfterFind(menu)) return;
   HWND const home = HomeScreen();
   if (!fromLaunch && home && GetForegroundWindow() == home) fromLaunch = true;
   Skin& skin = app->skins[menu == 0 ? 0 : 1];
   skin.SizeCache.clear();
   skin.WidestEntry = 0;
   FrontWindow const front = CurrentFront();
-  if (fromLaunch && app->host && app->host->Window()) {
+  // Over another program the popup has a window of its own, so that the editor stays where it
+  // was (hidden, or behind that program).
+  bool const overOwnWindow = front.window && GetWindowThreadProcessId(front.window, nullptr) == GetCurrentThreadId();
+  if ((fromLaunch || !overOwnWindow) && app->host && app->host->Window()) {
     app->host->Show(SW_SHOW);
     app->host->Show(SW_RESTORE);
     TrackAndRun(*app->engine, app->mainWindow, menu, app->host->Window(), front);
@@ -102,4 +108,6 @@ void ShowMenu(bool fromLaunch, int menu) {
   } else {
     TrackAndRun(*app->engine, app->mainWindow, menu, app->mainWindow, front);
   }
+  int const next = TakePopupAfterFind();
+  if (next >= 0) ShowMenu(false, next);
 }

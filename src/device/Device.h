@@ -17,8 +17,16 @@ UINT const kOverrideNotify = 0x0002;
 LPARAM const kOverrideNotifyBoth = MAKELPARAM(kOverrideNoDefault | kOverrideNotify,
                                               kOverrideNoDefault | kOverrideNotify);
 
-// Shell-side request to a menu bar: press soft key wParam (0 left, 1 right).
+// A menu bar's own request to itself: press soft key wParam (0 left, 1 right), as the keys
+// decided it (it opens the drop-down or sends the command).
 UINT const kMenuBarPressSoftKey = WM_APP + 0x3A1;
+// The shell hands a soft key to the menu bar of the window in front: wParam the key (0 left,
+// 1 right), lParam what happened to it (kSoftKeyPress, kSoftKeyRepeat or kSoftKeyRelease). The
+// bar takes it as it takes the key from its keyboard hook when no shell runs.
+UINT const kMenuBarSoftKey = WM_APP + 0x3A2;
+LPARAM const kSoftKeyPress = 0;
+LPARAM const kSoftKeyRepeat = 1;
+LPARAM const kSoftKeyRelease = 2;
 
 // While a drop-down of the bar is open, the bar window's property of this name tells which
 // entry is highlighted, as a screen reader would ask: the entry's command (its position for a
@@ -47,7 +55,7 @@ class KeypadOnly {
 // Creates the soft-key bar of `parent` from RCDATA `barId` (and menu `barId` for its
 // drop-downs) in `instance`. Returns the bar window, or null when the resource is missing.
 HWND CreateMenuBar(HWND parent, UINT barId, HINSTANCE instance);
-// The bar of a dialog, or null.
+// The bar of a dialog (a bar is its own), or null.
 HWND MenuBarOf(HWND dialog);
 // Height of a soft-key bar in pixels.
 int MenuBarHeight();

@@ -19,6 +19,7 @@ struct Entry {
   DWORD process;
   int id;
   UINT64 window;  // an HWND, the same size in every process
+  UINT serial;    // new for each registration, kept when the same one is renewed
 };
 
 struct Table {
@@ -28,6 +29,7 @@ struct Table {
   LONG count;
   Entry entries[kMostHotKeys];
   UINT64 allKeys;  // the window that asks for every key (key capture) while it is in front
+  UINT lastSerial;
 };
 
 // The shared table, mapped once per process.
@@ -164,6 +166,23 @@ bool ReadForKeyOrRepair(DWORD vk, Entry& found, UINT64& allKeys) {
   return Shared().RepairIfFree() && ReadForKey(vk, found, allKeys);
 }
 
+// The keys this process's hook reported down, each with the registration it reported to: a
+// press of a key already down for the same registration is its auto-repeat. A key given to
+// another owner and back again is a new registration, so a release the hook never saw (it went
+// to the other owner) makes no later press a repeat.
+struct HeldKey {
+  bool down = false;
+  UINT serial = 0;
+};
+HeldKey heldKeys[256];
+
+bool TakeRepeat(Entry const& entry, bool release) {
+  HeldKey& held = heldKeys[entry.vk & 0xFF];
+  bool const repeat = !release && held.down && held.serial == entry.serial;
+  held = {!release, entry.serial};
+  return repeat;
+}
+
 // Never waits on the lock of another process: a key it cannot read the table for goes on as if
 // nobody held it.
 LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
@@ -179,8 +198,10 @@ LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
       HWND const target = !allKeys && found.window ? WindowOf(found) : nullptr;
       if (target) {
         // A key registered without MOD_KEYUP reports only its press.
+        bool const repeat = TakeRepeat(found, release);
         if (!release || (found.modifiers & kModKeyUp)) {
-          UINT const reported = (found.modifiers & ~kModKeyUp) | (release ? kModKeyUp : 0);
+          UINT const reported =
+              (found.modifiers & ~(kModKeyUp | kModRepeat)) | (release ? kModKeyUp : 0) | (repeat ? kModRepeat : 0);
           PostMessageW(target, WM_HOTKEY, found.id, MAKELPARAM(reported, found.vk));
         }
         return 1;
@@ -230,11 +251,19 @@ bool RegisterHotKey(HWND window, int id, UINT modifiers, UINT vk) {
       }
       if (sameSlot) same = i;
     }
+    UINT serial = 0;
     if (same < 0) {
       if (table->count == kMostHotKeys) return false;
       same = table->count++;
+    } else {
+      Entry const& held = table->entries[same];
+      if (held.vk == vk && held.modifiers == modifiers && held.process == process) serial = held.serial;  // renewed
     }
-    table->entries[same] = {vk, modifiers, process, id, reinterpret_cast<UINT_PTR>(window)};
+    if (serial == 0) {
+      serial = ++table->lastSerial;
+      if (serial == 0) serial = ++table->lastSerial;
+    }
+    table->entries[same] = {vk, modifiers, process, id, reinterpret_cast<UINT_PTR>(window), serial};
   }
   return true;
 }

@@ -10,6 +10,9 @@
 namespace device {
 
 UINT const kModKeyUp = 0x1000;
+// In a WM_HOTKEY report's modifiers: the press is the auto-repeat of a key held down since a
+// press reported to the same registration, not a new press.
+UINT const kModRepeat = 0x2000;
 // The phone's flag for keys a program injects without a key click.
 DWORD const kKeyEventSilent = 4;
 

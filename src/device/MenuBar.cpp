@@ -13,10 +13,16 @@ wchar_t const kBarClass[] = L"PhoneMenuBar";
 wchar_t const kBarProperty[] = L"PhoneMenuBar";
 UINT const kModKeyUp = 0x1000;
 UINT const kStyleDropDown = 0x08;
+// Posted by the bar to itself when the platform activated it.
+UINT const kHandActivation = WM_APP + 0x3A3;
 
 // One keyboard hook per UI thread, while that thread has menu bars.
 thread_local HHOOK keyHook = nullptr;
 thread_local int barsOnThread = 0;
+// Each soft key's press that a bar of this thread took, until a bar saw its release. The press
+// may close one page and its repeats reach the bar of the page below: they are still the same
+// press.
+thread_local bool softKeyHeld[2] = {false, false};
 
 LRESULT CALLBACK KeyHookProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
@@ -55,7 +61,9 @@ HWND CreateMenuBar(HWND parent, UINT barId, HINSTANCE instance) {
 }
 
 HWND MenuBarOf(HWND dialog) {
-  return dialog ? static_cast<HWND>(GetPropW(dialog, kBarProperty)) : nullptr;
+  if (!dialog) return nullptr;
+  if (MenuBar::FromWindow(dialog)) return dialog;  // the bar itself, for a moment in front
+  return static_cast<HWND>(GetPropW(dialog, kBarProperty));
 }
 
 HWND MenuBar::Create(HWND dialog, UINT barId, HINSTANCE instance) {
@@ -129,11 +137,11 @@ bool MenuBar::HandleKey(UINT vk, bool release, bool repeat) {
   bool const inMenu = GetGUIThreadInfo(GetCurrentThreadId(), &thread) && (thread.flags & GUI_INMENUMODE);
   int const softKey = vk == VK_F1 ? 0 : vk == VK_F2 ? 1 : -1;
   // A key held down repeats its press, but the thread's key state may still show a soft key
-  // down whose release this bar has already taken (a busy phone reads its keys late): a press
-  // is a repeat only when this bar also holds its press without a release, whichever way the
-  // press went (to open a drop-down, or to close one).
-  bool const held = softKey >= 0 && !release && repeat && softKeyDown_[softKey];
-  if (softKey >= 0) softKeyDown_[softKey] = !release;
+  // down whose release a bar has already taken (a busy phone reads its keys late): a press is
+  // a repeat only when a bar of this thread also holds its press without a release, whichever
+  // way the press went (to open a drop-down, to close one, or to close the page).
+  bool const held = softKey >= 0 && !release && repeat && softKeyHeld[softKey];
+  if (softKey >= 0) softKeyHeld[softKey] = !release;
   if (pressed_ >= 0 || inMenu) {
     // A menu is open: a soft key closes the bar's own drop-down, every other key belongs to the
     // menu. The repeats of the press that opened it close nothing.
@@ -193,20 +201,23 @@ void MenuBar::Press(int index) {
   }
   HMENU submenu = menu_ ? GetSubMenu(menu_, button.submenu) : nullptr;
   if (!submenu) return;
-  RECT bar = {};
-  GetWindowRect(window_, &bar);
   pressed_ = index;
   dropDown_ = submenu;
   InvalidateRect(window_, nullptr, FALSE);
   UINT const align = index == 0 ? TPM_LEFTALIGN : TPM_RIGHTALIGN;
   HWND const window = window_;
-  {
+  // A turn of the screen closes the drop-down, which opens again above the bar's new place.
+  do {
+    reopen_ = false;
+    RECT bar = {};
+    GetWindowRect(window_, &bar);
     KeypadOnly const keypadOnly;
     TrackPopupMenuEx(submenu, align | TPM_BOTTOMALIGN, index == 0 ? bar.left : bar.right, bar.top,
                      dialog_, nullptr);
-  }
-  // The dialog (and with it this bar) may have been destroyed while the drop-down was open.
-  if (!IsWindow(window) || GetWindowLongPtrW(window, GWLP_USERDATA) != reinterpret_cast<LONG_PTR>(this)) return;
+    // The dialog (and with it this bar) may have been destroyed while the drop-down was open.
+    if (!IsWindow(window) || GetWindowLongPtrW(window, GWLP_USERDATA) != reinterpret_cast<LONG_PTR>(this)) return;
+  } while (reopen_ && IsWindowVisible(dialog_));
+  reopen_ = false;
   pressed_ = -1;
   dropDown_ = nullptr;
   if (IsWindow(window_)) {
@@ -240,6 +251,50 @@ void MenuBar::FollowScreen() {
   SetWindowPos(window_, nullptr, 0, GetSystemMetrics(SM_CYSCREEN) - height, GetSystemMetrics(SM_CXSCREEN), height,
                SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(window_, nullptr, TRUE);
+  if (pressed_ >= 0) {
+    reopen_ = true;
+    EndMenu();
+  }
+}
+
+// The bar sits right above its page whenever the page is in front, however the page got there
+// (a second start, a dialog above it closed, another program gone).
+void MenuBar::FollowPageOrder() {
+  if (GetActiveWindow() != dialog_ || !IsWindowVisible(window_)) return;
+  HWND const above = GetWindow(dialog_, GW_HWNDPREV);
+  if (above == window_) return;
+  SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// The topmost page of this thread that can take the keys: enabled, shown, neither a bar nor a
+// menu. Null when there is none.
+HWND TopPageOfThread() {
+  DWORD const thread = GetCurrentThreadId();
+  for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    if (GetWindowThreadProcessId(window, nullptr) != thread) continue;
+    if (!IsWindowVisible(window) || !IsWindowEnabled(window) || MenuBar::FromWindow(window)) continue;
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (lstrcmpW(className, L"#32768") == 0) continue;
+    return window;
+  }
+  return nullptr;
+}
+
+// The platform activated the bar (the window above it went and the bar was next in line): the
+// page on top gets the activation, and with it the keys and its focus as it was.
+void MenuBar::OnHandActivation() {
+  if (GetForegroundWindow() != window_ && GetActiveWindow() != window_) return;
+  HWND page = IsWindowEnabled(dialog_) && IsWindowVisible(dialog_) ? dialog_ : TopPageOfThread();
+  if (!page) return;
+  SetForegroundWindow(page);
+  SetActiveWindow(page);
+}
+
+// A soft key the shell handed over goes the way of one from the keyboard hook.
+void MenuBar::OnShellSoftKey(WPARAM which, LPARAM what) {
+  if (which > 1) return;
+  HandleKey(which == 0 ? VK_F1 : VK_F2, what == kSoftKeyRelease, what == kSoftKeyRepeat);
 }
 
 void MenuBar::OnPaint() {
@@ -271,6 +326,11 @@ LRESULT CALLBACK MenuBar::WindowProc(HWND window, UINT message, WPARAM wParam, L
   switch (message) {
     case WM_PAINT: bar->OnPaint(); return 0;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE) PostMessageW(window, kHandActivation, 0, 0);
+      return 0;
+    case kHandActivation: bar->OnHandActivation(); return 0;
+    case kMenuBarSoftKey: bar->OnShellSoftKey(wParam, lParam); return 0;
     case WM_LBUTTONUP: {
       RECT client;
       GetClientRect(window, &client);
@@ -301,7 +361,13 @@ LRESULT CALLBACK MenuBar::DialogSubclass(HWND dialog, UINT message, WPARAM wPara
     case WM_SIZE: {
       LRESULT const result = DefSubclassProc(dialog, message, wParam, lParam);
       bar->FollowDialog();
+      bar->FollowPageOrder();
       if (message != WM_WINDOWPOSCHANGED) UpdatePageScrollRange(dialog);
+      return result;
+    }
+    case WM_ACTIVATE: {
+      LRESULT const result = DefSubclassProc(dialog, message, wParam, lParam);
+      if (LOWORD(wParam) != WA_INACTIVE) bar->FollowPageOrder();
       return result;
     }
     case WM_DISPLAYCHANGE: {
@@ -310,6 +376,8 @@ LRESULT CALLBACK MenuBar::DialogSubclass(HWND dialog, UINT message, WPARAM wPara
       bar->FollowScreen();
       InitDialogFullScreen(dialog);
       FollowPageContents(dialog);
+      // What the page drew for the old screen goes, also where no control covers it now.
+      RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
       return result;
     }
     case WM_VSCROLL:

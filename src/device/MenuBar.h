@@ -44,8 +44,12 @@ class MenuBar {
   void Press(int button);
   void FollowDialog();
   void OnNcDestroy();
-  // Moves the bar to the bottom of the screen as it is now (the phone turned it).
+  // Moves the bar to the bottom of the screen as it is now (the phone turned it); an open
+  // drop-down closes and opens again there.
   void FollowScreen();
+  void FollowPageOrder();
+  void OnHandActivation();
+  void OnShellSoftKey(WPARAM which, LPARAM what);
 
   HWND window_ = nullptr;
   HWND dialog_;
@@ -56,8 +60,8 @@ class MenuBar {
   int overrideCount_ = 0;
   int pressed_ = -1;
   HMENU dropDown_ = nullptr;  // the open drop-down, while pressed_ names its button
-  // Each soft key's press that this bar took, until it saw the release.
-  bool softKeyDown_[2] = {false, false};
+  // The screen turned while the drop-down was open: it opens again at the bar's new place.
+  bool reopen_ = false;
 };
 
 }  // namespace device

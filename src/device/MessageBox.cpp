@@ -162,6 +162,19 @@ HWND FitToScreen(HWND box) {
   return scrolling;
 }
 
+// The phone turned its screen under the box: it is centred on the new screen and fitted again
+// where it stands out of it.
+void FollowScreen(HWND box) {
+  RECT frame;
+  GetWindowRect(box, &frame);
+  int const width = frame.right - frame.left;
+  int const height = frame.bottom - frame.top;
+  SetWindowPos(box, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
+               0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (HWND scrolling = FitToScreen(box)) SetFocus(scrolling);
+  RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 // The box lays itself out while it handles WM_INITDIALOG; it is fitted right after that.
 LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
   if (message == WM_NCDESTROY) RemoveWindowSubclass(box, BoxProc, id);
@@ -173,6 +186,7 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, U
       return FALSE;
     }
   }
+  if (message == WM_DISPLAYCHANGE) FollowScreen(box);
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/Program.h"
 #include "resources/resource.h"
+#include "popup/ItemRunner.h"
 #include "ui/DialogBase.h"
 
 HostWindow::HostWindow(HWND owner) : owner_(owner) {
@@ -12,9 +13,12 @@ HostWindow::HostWindow(HWND owner) : owner_(owner) {
   if (!dialogTemplate) return;
   window_ = CreateDialogIndirectParamW(instance, dialogTemplate, nullptr, Procedure, reinterpret_cast<LPARAM>(this));
   if (!window_) return;
-  RECT rect;
-  GetWindowRect(window_, &rect);
-  MoveWindow(window_, rect.right + 8, 20, 1, 1, FALSE);
+  PlaceOffScreen(window_);
+}
+
+// Beside the screen, where nobody sees it: placed again whenever the screen turns.
+void HostWindow::PlaceOffScreen(HWND window) {
+  MoveWindow(window, GetSystemMetrics(SM_CXSCREEN) + 8, 20, 1, 1, FALSE);
 }
 
 HostWindow::~HostWindow() {
@@ -34,6 +38,11 @@ INT_PTR CALLBACK HostWindow::Procedure(HWND window, UINT message, WPARAM wParam,
       MakeFullScreen(window);
       return TRUE;
     case WM_CLOSE: DestroyWindow(window); return TRUE;
+    case WM_DISPLAYCHANGE: PlaceOffScreen(window); return TRUE;
+    case WM_ACTIVATEAPP:
+      // Another program came to the front: the popup shown over the Home screen closes.
+      if (!wParam) PopupLostFront();
+      return FALSE;
     case WM_KEYDOWN: return TRUE;
     case WM_MEASUREITEM:
     case WM_DRAWITEM:

@@ -17,6 +17,7 @@ class HostWindow {
 
  private:
   static INT_PTR CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
+  static void PlaceOffScreen(HWND window);
 
   HWND window_ = nullptr;
   HWND owner_;

@@ -1,6 +1,7 @@
 #include "popup/ItemRunner.h"
 
 #include <wchar.h>
+#include <memory>
 #include <wctype.h>
 
 #include "support/Program.h"
@@ -70,63 +71,123 @@ FrontWindow CurrentFront() {
 }
 
 namespace {
-bool tracking = false;  // inside TrackAndRun
-}  // namespace
 
-bool PopupTracked() { return tracking; }
+// What the popups of a held key are doing: a popup is shown (the keys are the shell's, '#' and
+// '*' are the popup's), or Find opened from one is (the keys are the program's again, as they
+// are when nothing is shown).
+enum class PopupState { kNone, kPopup, kFind };
+PopupState state = PopupState::kNone;
+bool frontLost = false;      // the popup shown lost the front to another program
+int popupAfterFind = -1;     // a held key asked for this menu's popup while Find was open
+PopupFind* openFind = nullptr;
 
-void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner, FrontWindow const& front) {
-  // One popup at a time: a launch or a held key that arrives while Find from a popup is open
-  // (its dialog loop handles them) shows no second popup inside the first.
-  if (tracking) return;
-  struct Tracking {
-    Tracking() { tracking = true; }
-    ~Tracking() { tracking = false; }
-  } const inside;
-  int const index = menu == 0 ? 0 : 1;
+// How a popup shown ended.
+struct Tracked {
+  int chosen = 0;
+  bool find = false;       // '*' asked for Find
+  bool lostFront = false;  // another program came to the front
+};
+
+// Shows one popup with the keys given to the shell, '#' closing it and '*' asking for Find; the
+// keys are the program's again once it has closed.
+Tracked TrackPopup(HMENU shown, int menu, HWND mainWindow, HWND owner) {
+  // The corner of the screen as it is now: the phone may have turned it since the last popup.
   UINT flags = TPM_BOTTOMALIGN | TPM_NONOTIFY | TPM_RETURNCMD;
   int x = 0;
-  if (index == 0) {
+  if (menu == 0) {
     flags |= TPM_RIGHTALIGN;
     x = GetSystemMetrics(SM_CXSCREEN);
   } else {
     flags |= TPM_LEFTALIGN;
   }
   int const y = GetSystemMetrics(SM_CYSCREEN) - Scaled(20);
-
-  MenuItem const* root = engine.ItemOf(engine.roots[index]);
-  if (!root || !root->popup || root->kind != kPopup) return;
   ReleaseKeys();
   device::RegisterHotKey(mainWindow, kPopupCloseHotKey, kModKeyUp, VK_F9);
-  device::KeypadOnly const keypadOnly;
-  MenuItem const* item = nullptr;
-  // '*' closes the popup and opens Find over the menu: what Find takes is the popup's choice,
-  // and a popup it takes opens in the same corner.
-  for (HMENU shown = root->popup; shown;) {
+  device::RegisterHotKey(mainWindow, kPopupFindHotKey, kModKeyUp, VK_F8);
+  state = PopupState::kPopup;
+  frontLost = false;
+  Tracked tracked;
+  {
+    device::KeypadOnly const keypadOnly;
     // A popup reads the keypad only from the foreground window's thread.
     SetForegroundWindow(owner);
-    device::RegisterHotKey(mainWindow, kPopupFindHotKey, kModKeyUp, VK_F8);
     AcceptFindRequests(true);
-    int const chosen = static_cast<int>(TrackPopupMenuEx(shown, flags, x, y, owner, nullptr));
+    tracked.chosen = static_cast<int>(TrackPopupMenuEx(shown, flags, x, y, owner, nullptr));
     AcceptFindRequests(false);
-    device::UnregisterHotKey(mainWindow, kPopupFindHotKey);
-    bool const find = TakeFindRequest();
-    shown = nullptr;
-    if (chosen > 0) {
-      item = EntryItem(engine, static_cast<UINT>(chosen));
-    } else if (find) {
-      device::UnregisterHotKey(mainWindow, kPopupCloseHotKey);  // '#' is no key of Find's
-      MenuItem const* found = FindInMenu(engine, index, owner);
-      device::RegisterHotKey(mainWindow, kPopupCloseHotKey, kModKeyUp, VK_F9);
-      // A popup found opens; one with no popup built (none could be made) runs nothing.
-      if (found && found->kind == kPopup) shown = found->popup;
-      else item = found;
-    }
   }
-  if (!item || !StartsProgram(*item)) GiveFrontBack(front, owner);
-  if (item) RunItem(*item, front.focus);
+  tracked.find = TakeFindRequest();
+  tracked.lostFront = frontLost;
+  state = PopupState::kNone;
+  device::UnregisterHotKey(mainWindow, kPopupFindHotKey);
   device::UnregisterHotKey(mainWindow, kPopupCloseHotKey);
   CaptureKeys();
+  return tracked;
+}
+
+}  // namespace
+
+bool PopupTracked() { return state == PopupState::kPopup; }
+
+void PopupLostFront() {
+  if (state != PopupState::kPopup) return;
+  frontLost = true;
+  EndMenu();  // as Back would close it, submenus and all
+}
+
+bool AskPopupAfterFind(int menu) {
+  if (state != PopupState::kFind || !openFind) return false;
+  popupAfterFind = menu == 0 ? 0 : 1;
+  openFind->Close();
+  return true;
+}
+
+int TakePopupAfterFind() {
+  int const menu = popupAfterFind;
+  popupAfterFind = -1;
+  return menu;
+}
+
+void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner, FrontWindow const& front) {
+  // One popup at a time.
+  if (state != PopupState::kNone) return;
+  int const index = menu == 0 ? 0 : 1;
+  MenuItem const* root = engine.ItemOf(engine.roots[index]);
+  if (!root || !root->popup || root->kind != kPopup) return;
+  popupAfterFind = -1;
+  MenuItem const* item = nullptr;
+  bool lostFront = false;
+  // '*' closes the popup and opens Find over the menu: what Find takes is the popup's choice, a
+  // popup it takes opens in the same corner, and Back in that popup returns to Find.
+  std::unique_ptr<PopupFind> find;
+  for (HMENU shown = root->popup; shown;) {
+    Tracked const tracked = TrackPopup(shown, index, mainWindow, owner);
+    shown = nullptr;
+    if (tracked.chosen > 0) {
+      item = EntryItem(engine, static_cast<UINT>(tracked.chosen));
+      break;
+    }
+    if (tracked.lostFront) {
+      lostFront = true;
+      break;
+    }
+    if (!tracked.find && !find) break;  // Back (or '#') in the held key's popup
+    if (!find) find = std::make_unique<PopupFind>(engine, index);
+    state = PopupState::kFind;
+    openFind = find.get();
+    MenuItem* const found = find->Run(owner);
+    openFind = nullptr;
+    state = PopupState::kNone;
+    if (popupAfterFind >= 0) {
+      lostFront = true;  // a held key asked for a popup over what is in front now
+      break;
+    }
+    // A popup found opens; one with no popup built (none could be made) runs nothing.
+    if (found && found->kind == kPopup) shown = found->popup;
+    else item = found;
+  }
+  // The program that came to the front keeps it.
+  if (!lostFront && (!item || !StartsProgram(*item))) GiveFrontBack(front, owner);
+  if (item) RunItem(*item, front.focus);
 }
 
 void RunItem(MenuItem const& item, HWND focus) {

@@ -19,8 +19,17 @@ FrontWindow CurrentFront();
 // back to the shell while the popup is open, and '#' closes it. Unless the choice starts a
 // program (which comes to the front by itself), `front` is in front again afterwards.
 void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner, FrontWindow const& front);
-// True while TrackAndRun shows a popup, or Find opened from one.
+// True while TrackAndRun shows a popup (not while Find opened from one is open: the keys are
+// the program's then, and the popups may be built again).
 bool PopupTracked();
+// Told when the window that owns the popup shown lost the front to another program: the popup
+// closes as Back would close it, and the keys are taken again.
+void PopupLostFront();
+// A held key while Find opened from a popup is open: Find closes, and TakePopupAfterFind then
+// names the menu whose popup to show. False when no such Find is open.
+bool AskPopupAfterFind(int menu);
+// The menu a held key asked for while Find was open, once; -1 when none.
+int TakePopupAfterFind();
 // Runs one item as if it had been chosen; `focus` is the control that Copy and Paste act on.
 void RunItem(MenuItem const& item, HWND focus);
 

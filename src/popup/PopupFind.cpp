@@ -1,7 +1,5 @@
 #include "popup/PopupFind.h"
 
-#include "find/FindCandidates.h"
-#include "find/FindDialog.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuItem.h"
 
@@ -30,9 +28,21 @@ bool TakeFindRequest() {
   return requested;
 }
 
-MenuItem* FindInMenu(MenuEngine& engine, int menu, HWND owner) {
+namespace {
+
+FindCandidates MenuCandidates(MenuEngine& engine, int menu) {
   FindCandidates candidates;
   candidates.Collect({engine.ItemOf(engine.roots[menu == 0 ? 0 : 1])}, FindCandidates::Use::kRun);
-  FindToRunDialog find(candidates, engine.Icons().Handle());
-  return find.DoModal(owner) == 1 ? find.Chosen() : nullptr;
+  return candidates;
+}
+
+}  // namespace
+
+PopupFind::PopupFind(MenuEngine& engine, int menu)
+    : candidates_(MenuCandidates(engine, menu)), page_(candidates_, engine.Icons().Handle()) {}
+
+MenuItem* PopupFind::Run(HWND owner) { return page_.DoModal(owner) == 1 ? page_.Chosen() : nullptr; }
+
+void PopupFind::Close() {
+  if (HWND const page = page_.Window(); page && IsWindow(page)) PostMessageW(page, WM_COMMAND, IDM_FIND_CANCEL, 0);
 }

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include "find/FindCandidates.h"
+#include "find/FindDialog.h"
+
 class MenuEngine;
 class MenuItem;
 
@@ -16,6 +19,22 @@ void AcceptFindRequests(bool accept);
 // True, once, after RequestFind.
 bool TakeFindRequest();
 
-// Find over menu 0 (any other number: menu 1), owned by `owner`: the item the user took, or
-// null when Find was closed without one. Only items a popup shows are listed.
-MenuItem* FindInMenu(MenuEngine& engine, int menu, HWND owner);
+// Find over menu 0 (any other number: menu 1), opened from one of its popups. Only items a
+// popup shows are listed. The page is kept while the popups found in it are shown, so that Back
+// in one of them returns to Find with the digits typed.
+class PopupFind {
+ public:
+  PopupFind(MenuEngine& engine, int menu);
+  PopupFind(PopupFind const&) = delete;
+  PopupFind& operator=(PopupFind const&) = delete;
+
+  // Shows the page owned by `owner`: the item the user took, or null when it was closed
+  // without one.
+  MenuItem* Run(HWND owner);
+  // Ends the page as Cancel would, from a key handled inside its loop.
+  void Close();
+
+ private:
+  FindCandidates candidates_;
+  FindToRunDialog page_;
+};

@@ -709,6 +709,19 @@ void ClearSettings() {
   return SetSetting(L"AutoRegister", 0);
 }
 
-void HoldKey(WORD vk, DWORD milliseconds) { PressKey(vk, milliseconds); }
+// As the keypad does: one press, then after the repeat delay a repeated press every repeat
+// interval while the key is down, then one release.
+void HoldKey(WORD vk, DWORD milliseconds) {
+  DWORD const start = GetTickCount();
+  SendKey(vk, false);
+  for (DWORD next = kRepeatDelay; next < milliseconds; next += kRepeatInterval) {
+    DWORD const elapsed = GetTickCount() - start;
+    if (next > elapsed) Sleep(next - elapsed);
+    SendKey(vk, false);
+  }
+  DWORD const elapsed = GetTickCount() - start;
+  if (milliseconds > elapsed) Sleep(milliseconds - elapsed);
+  SendKey(vk, true);
+}
 
 }  // namespace phone

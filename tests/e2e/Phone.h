@@ -163,7 +163,10 @@ void ClearSettings();
 ::testing::AssertionResult HoldRightSoftKeySettings(DWORD delay);
 // Fresh settings in which the program takes no key and leaves the Home screen's keys alone.
 ::testing::AssertionResult NoKeySettings();
-// Holds a key down for `milliseconds`, then lets it go.
+// The keypad's auto-repeat: a key held past the delay repeats its press at the interval.
+DWORD const kRepeatDelay = 500;
+DWORD const kRepeatInterval = 100;
+// Holds a key down for `milliseconds`, its auto-repeat and all, then lets it go.
 void HoldKey(WORD vk, DWORD milliseconds);
 // Removes the program's menu files and the earlier menus kept beside them, so that it starts
 // with the default menus.

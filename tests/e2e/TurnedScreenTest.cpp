@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "Phone.h"
@@ -71,6 +72,9 @@ class TurnedScreen : public PhoneTest {
     ResetMenuFiles();
     menufile::MenuFileWriter right;
     right.Record(menufile::MenuRecord{1, u"Popdeck", u"", u""});
+    right.Record(menufile::MenuRecord{1, u"Tools", u"", u""});
+    right.Record(menufile::MenuRecord{0, u"Write to 111", u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"111\""});
+    right.EndList();
     for (int i = 0; i < 30; ++i)
       right.Record(menufile::MenuRecord{0, u"Shortcut number " + std::u16string(1, u'A' + i % 26), u"\\windows\\tmail.exe", u""});
     right.EndList();
@@ -140,6 +144,11 @@ TEST_F(TurnedScreen, TheEditorADialogAndBothPopupsFollowTheTurnedScreen) {
     if (menu == 0) HoldKey(VK_F2, 800);
     else PressKey(VK_F7);
     ASSERT_TRUE(WaitForPopup()) << what;
+    // The window that owns a popup over the Home screen stays beside the turned screen.
+    RECT host;
+    GetWindowRect(GetForegroundWindow(), &host);
+    EXPECT_TRUE(host.left >= ScreenWidth() || host.right <= 0 || host.top >= ScreenHeight() || host.bottom <= 0)
+        << what << ": the popup's window is on the screen at " << Describe(host);
     RECT popup;
     GetWindowRect(OpenPopup(), &popup);
     EXPECT_TRUE(popup.left >= 0 && popup.top >= 0 && popup.right <= screen.right && popup.bottom <= screen.bottom)
@@ -150,4 +159,97 @@ TEST_F(TurnedScreen, TheEditorADialogAndBothPopupsFollowTheTurnedScreen) {
     PressKey(VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; })) << what;
   }
+}
+
+namespace {
+
+// The editor in front, its keys taken.
+::testing::AssertionResult StartEditor(Program& program, HWND& editor) {
+  if (!program.Start(L"")) return ::testing::AssertionFailure() << "the program did not start";
+  if (!WaitUntil([&] { return (editor = FindEditor()) != nullptr && GetForegroundWindow() == editor; }))
+    return ::testing::AssertionFailure() << "the editor is not in front";
+  if (!WaitUntil([&] { return device::HotKeyOwner(VK_F7) == editor; }, 15000))
+    return ::testing::AssertionFailure() << "the program did not take its keys";
+  return ::testing::AssertionSuccess();
+}
+
+bool Inside(RECT const& r, RECT const& screen) {
+  return r.left >= screen.left && r.top >= screen.top && r.right <= screen.right && r.bottom <= screen.bottom;
+}
+
+}  // namespace
+
+// A drop-down open while the screen turns opens again above the soft-key bar's new place.
+TEST_F(TurnedScreen, AnOpenDropDownFollowsTheTurnedScreen) {
+  HWND editor = nullptr;
+  ASSERT_TRUE(StartEditor(program, editor));
+  ASSERT_TRUE(OpenSoftKeyMenu(VK_F1));
+  ASSERT_TRUE(TurnScreen(height, width));
+  HWND const bar = FindOwnedWindow(editor, L"PhoneMenuBar");
+  RECT b = {};
+  ASSERT_TRUE(WaitUntil([&] { return GetWindowRect(bar, &b) && b.bottom == ScreenHeight() && b.right == ScreenWidth(); }));
+  RECT drop = {};
+  RECT const screen = {0, 0, ScreenWidth(), ScreenHeight()};
+  EXPECT_TRUE(WaitUntil([&] { return OpenPopup() && GetWindowRect(OpenPopup(), &drop) && Inside(drop, screen) && drop.bottom == b.top; }))
+      << "File is at " << Describe(drop) << ", the bar at " << Describe(b);
+  // It still answers the keys: Up from nothing highlights its last entry, Back closes it.
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
+  EXPECT_EQ(editor, GetForegroundWindow());
+}
+
+// A question asked while the screen turns is centred on the turned screen and whole on it.
+TEST_F(TurnedScreen, AMessageBoxFollowsTheTurnedScreen) {
+  HWND editor = nullptr;
+  ASSERT_TRUE(StartEditor(program, editor));
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_DELETE_ALL));
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (box = GetForegroundWindow()) != editor && !MessageText(box).empty(); }));
+  ASSERT_TRUE(TurnScreen(height, width));
+  RECT r = {};
+  RECT const screen = {0, 0, ScreenWidth(), ScreenHeight()};
+  auto centred = [&] {
+    GetWindowRect(box, &r);
+    int const w = r.right - r.left;
+    int const h = r.bottom - r.top;
+    return Inside(r, screen) && std::abs(r.left - (ScreenWidth() - w) / 2) <= 1 && std::abs(r.top - (ScreenHeight() - h) / 2) <= 1;
+  };
+  EXPECT_TRUE(WaitUntil(centred)) << "the box is at " << Describe(r) << " on a screen of " << ScreenWidth() << "x" << ScreenHeight();
+  // Right moves to No, which the action key gives: nothing is deleted.
+  HWND const yes = FocusedWindow();
+  PressKey(VK_RIGHT);
+  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() != yes; }));
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+}
+
+// Find opened from a popup while the screen turns fills the turned screen, and a popup taken in
+// it opens and stays open.
+TEST_F(TurnedScreen, APopupFoundInFindAfterATurnOpens) {
+  HWND editor = nullptr;
+  ASSERT_TRUE(StartEditor(program, editor));
+  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
+  HWND const home = FindWindowW(L"DesktopExplorerWindow", nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; }));
+  ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; }));
+  HoldKey(VK_F2, 800);
+  ASSERT_TRUE(WaitForPopup());
+  PressKey(VK_F8);
+  ASSERT_TRUE(WaitForDialog(L"Find"));
+  HWND const find = FindTitled(L"Find");
+  ASSERT_TRUE(TurnScreen(height, width));
+  EXPECT_TRUE(WaitUntil([&] { return FillsTheScreen(find); })) << FillsTheScreen(find).message();
+  HWND const list = FocusedWindow();
+  for (char digit : std::string("86657")) PressKey(static_cast<WORD>(digit));
+  ASSERT_TRUE(WaitUntil([&] { return ListRowText(list, 0).rfind(L"Tools", 0) == 0; }));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitForPopup());
+  EXPECT_FALSE(WaitUntil([] { return OpenPopup() == nullptr; }, kNothingHappensWithin)) << "the popup closed by itself";
+  RECT popup = {};
+  GetWindowRect(OpenPopup(), &popup);
+  EXPECT_EQ(ScreenWidth(), popup.right) << "the popup is at " << Describe(popup);
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitForDialog(L"Find"));
+  PressKey(VK_F2);  // Cancel
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; })) << PhoneState();
 }

@@ -1,0 +1,378 @@
+// Popdeck among the phone's other programs: a program that comes over a page of it and goes
+// gives every key back to that page; a popup or Find that loses the front gives the keys back
+// to the program; a soft key held in a page is one press, however long its auto-repeat runs.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+
+#include "Phone.h"
+#include "device/Device.h"
+#include "device/HotKeys.h"
+#include "menu/MenuRecord.h"
+#include "resources/resource.h"
+
+using namespace phone;
+
+namespace {
+
+HWND Home() { return FindWindowW(L"DesktopExplorerWindow", nullptr); }
+HWND Messaging() { return FindTitled(L"Messaging"); }
+
+std::string Title(HWND window) {
+  wchar_t text[128] = {};
+  GetWindowTextW(window, text, 128);
+  return std::string(text, text + wcslen(text));
+}
+
+// The phone with its shell and the editor in front, the right soft key held 500 ms for menu 0
+// (a tap of it reaches the shell, and through it the page in front).
+class OtherPrograms : public PhoneTest {
+ protected:
+  void SetUp() override {
+    ResetMenuFiles();
+    menufile::MenuFileWriter right;
+    right.Record(menufile::MenuRecord{1, u"Popdeck", u"", u""});
+    right.Record(menufile::MenuRecord{1, u"Tools", u"", u""});
+    right.Record(menufile::MenuRecord{0, u"Write to 111", u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"111\""});
+    right.EndList();
+    right.Record(menufile::MenuRecord{0, u"Write to 222", u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"222\""});
+    right.EndList();
+    right.EndList();
+    ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
+    ASSERT_TRUE(holdsRightKey ? HoldRightSoftKeySettings(500) : NoKeySettings());
+    ASSERT_TRUE(shell.StartProgram(L"P:\\Windows\\phoneshell.exe", L""));
+    ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"Tray", L"Tray") != nullptr && Home() != nullptr; }));
+    ASSERT_TRUE(program.Start(L""));
+    ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && IsWindowVisible(editor); }));
+    if (holdsRightKey) {
+      ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; }, 15000));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor && FocusedWindow() == Tree(); }));
+  }
+  void TearDown() override {
+    if (Messaging()) {
+      EXPECT_TRUE(CloseProgramOf(Messaging()));
+    }
+    if (OpenPopup()) PressKey(VK_ESCAPE);
+    if (HWND window = FindEditor()) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (program.Running()) {
+      EXPECT_NE(STILL_ACTIVE, program.WaitForExit(10000));
+    }
+    ClearSettings();
+    ResetMenuFiles();
+  }
+
+  HWND Tree() const { return GetDlgItem(editor, 1007); }
+
+  // The messaging program comes over what is in front, as a new message would bring it, and
+  // goes again with Back.
+  ::testing::AssertionResult MessagingComesAndGoes() {
+    HWND const before = GetForegroundWindow();
+    Program messaging;
+    if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L""))
+      return ::testing::AssertionFailure() << "the messaging program did not start";
+    if (!WaitUntil([] { return Messaging() && GetForegroundWindow() == Messaging(); }))
+      return ::testing::AssertionFailure() << "the messaging program is not in front; " << PhoneState();
+    PressKey(VK_ESCAPE);
+    if (messaging.WaitForExit(10000) == STILL_ACTIVE)
+      return ::testing::AssertionFailure() << "Back did not close the messaging program";
+    if (!WaitUntil([&] { return GetForegroundWindow() == before; }))
+      return ::testing::AssertionFailure() << "\"" << Title(before) << "\" is not in front again; " << PhoneState();
+    return ::testing::AssertionSuccess();
+  }
+
+  // A program comes to the front over a popup of ours and stays.
+  ::testing::AssertionResult MessagingComesOver(Program& messaging) {
+    if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L""))
+      return ::testing::AssertionFailure() << "the messaging program did not start";
+    if (!WaitUntil([] { return Messaging() && GetForegroundWindow() == Messaging(); }))
+      return ::testing::AssertionFailure() << "the messaging program is not in front; " << PhoneState();
+    return ::testing::AssertionSuccess();
+  }
+
+  ::testing::AssertionResult HoldForPopup() {
+    HoldKey(VK_F2, 800);
+    return WaitForPopup();
+  }
+
+  // The right soft key is the program's again, held in wait for the next hold.
+  ::testing::AssertionResult KeysAreTheProgramsAgain() {
+    if (WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor && VisiblePopups() == 0; }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << PhoneState();
+  }
+
+  Program shell;
+  Program program;
+  HWND editor = nullptr;
+  bool holdsRightKey = true;  // else the shell keeps both soft keys
+};
+
+// The phone where the program takes no key: both soft keys are the shell's, which hands them to
+// the bar of the page in front.
+class ShellSoftKeys : public OtherPrograms {
+ protected:
+  ShellSoftKeys() { holdsRightKey = false; }
+};
+
+// A page, how to open it from the editor, and a key whose effect shows that it answers.
+struct Page {
+  char const* name;
+  std::function<::testing::AssertionResult()> open;
+  std::function<::testing::AssertionResult()> answers;
+};
+
+::testing::AssertionResult FocusMovesWith(WORD vk) {
+  HWND const before = FocusedWindow();
+  PressKey(vk);
+  if (WaitUntil([&] { return FocusedWindow() && FocusedWindow() != before; })) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the focus stayed where it was; " << PhoneState();
+}
+
+::testing::AssertionResult ListRowMovesDown(HWND list) {
+  int const before = SelectedListRow(list);
+  PressKey(VK_DOWN);
+  if (WaitUntil([&] { return SelectedListRow(list) == before + 1; })) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the list's row " << before << " is still selected";
+}
+
+// Back from another program, every page is in front again with its focus where it was, and
+// answers the keys: an arrow, and Back or a soft key.
+TEST_F(OtherPrograms, EveryPageAnswersItsKeysAfterAnotherProgramClosedOverIt) {
+  auto dialog = [](UINT command, wchar_t const* title) {
+    return [command, title] {
+      if (auto chosen = ChooseCommand(VK_F1, IDR_MAIN_MENU, command); !chosen) return chosen;
+      return WaitForDialog(title);
+    };
+  };
+  HWND const tree = Tree();
+  HWND const editorWindow = editor;
+  auto closesWithBack = [editorWindow] {
+    PressKey(VK_ESCAPE);
+    if (WaitUntil([&] { return GetForegroundWindow() == editorWindow; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "Back did not close the page; " << PhoneState();
+  };
+  // The right soft key tapped: the program hands the tap to the shell, whose Tray hands it to
+  // the page's bar (Cancel).
+  auto cancels = [editorWindow] {
+    PressKey(VK_F2);
+    if (WaitUntil([&] { return GetForegroundWindow() == editorWindow; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "Cancel did not close the page; " << PhoneState();
+  };
+  Page const pages[] = {
+      {"the editor", [] { return ::testing::AssertionSuccess(); },
+       [tree] {
+         HTREEITEM const next = TreeView_GetNextVisible(tree, TreeView_GetSelection(tree));
+         PressKey(VK_DOWN);
+         if (!WaitUntil([&] { return TreeView_GetSelection(tree) == next; }))
+           return ::testing::AssertionFailure() << "Down did not move the tree's selection";
+         if (auto opened = OpenSoftKeyMenu(VK_F1); !opened) return opened;
+         PressKey(VK_ESCAPE);
+         if (WaitUntil([] { return VisiblePopups() == 0; })) return ::testing::AssertionSuccess();
+         return ::testing::AssertionFailure() << "Back did not close the File menu";
+       }},
+      {"Options", dialog(IDM_OPTION, L"Option"),
+       [cancels] {
+         if (auto moved = FocusMovesWith(VK_DOWN); !moved) return moved;
+         return cancels();
+       }},
+      {"Find", [] {
+         PressKey(VK_F8);
+         return WaitForDialog(L"Find");
+       },
+       [cancels] {
+         HWND const list = FocusedWindow();
+         if (auto moved = ListRowMovesDown(list); !moved) return moved;
+         return cancels();
+       }},
+      {"Insert Shortcut", [] {
+         if (auto chosen = ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SHORTCUT); !chosen) return chosen;
+         if (auto shown = WaitForDialog(L"Insert Shortcut"); !shown) return shown;
+         return TypeText(L"Notes");
+       },
+       [cancels] {
+         if (auto moved = FocusMovesWith(VK_DOWN); !moved) return moved;
+         return cancels();
+       }},
+      {"Select File", [] {
+         if (auto chosen = ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SHORTCUT); !chosen) return chosen;
+         if (auto shown = WaitForDialog(L"Insert Shortcut"); !shown) return shown;
+         PressKeys(VK_DOWN, 2);  // caption, target, "..."
+         if (!WaitUntil([] { return GetDlgCtrlID(FocusedWindow()) == 1003; }))
+           return ::testing::AssertionFailure() << "the browse button has no focus";
+         PressKey(VK_RETURN);
+         return WaitForDialog(L"Select File");
+       },
+       [cancels] {
+         if (auto moved = ListRowMovesDown(FocusedWindow()); !moved) return moved;
+         PressKey(VK_F2);  // Cancel: back to Insert Shortcut
+         if (auto shown = WaitForDialog(L"Insert Shortcut"); !shown) return shown;
+         return cancels();
+       }},
+      {"Earlier Menus", dialog(IDM_EARLIER_MENUS, L"Earlier Menus"),
+       [closesWithBack] {
+         if (auto opened = OpenSoftKeyMenu(VK_F2); !opened) return opened;
+         PressKey(VK_ESCAPE);
+         if (!WaitUntil([] { return VisiblePopups() == 0; }))
+           return ::testing::AssertionFailure() << "Back did not close the Menu drop-down";
+         return closesWithBack();
+       }},
+      {"a question", [] {
+         if (auto chosen = ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_DELETE_ALL); !chosen) return chosen;
+         if (WaitUntil([] { return GetForegroundWindow() && MessageText(GetForegroundWindow()).size() > 0; }))
+           return ::testing::AssertionSuccess();
+         return ::testing::AssertionFailure() << "no question; " << PhoneState();
+       },
+       [editorWindow] {
+         // Right moves to No, which the action key gives as the answer: nothing is deleted.
+         if (auto moved = FocusMovesWith(VK_RIGHT); !moved) return moved;
+         PressKey(VK_RETURN);
+         if (WaitUntil([&] { return GetForegroundWindow() == editorWindow; })) return ::testing::AssertionSuccess();
+         return ::testing::AssertionFailure() << "the question was not answered; " << PhoneState();
+       }},
+  };
+  for (Page const& page : pages) {
+    SCOPED_TRACE(page.name);
+    ASSERT_TRUE(page.open());
+    HWND const front = GetForegroundWindow();
+    HWND const focus = FocusedWindow();
+    ASSERT_TRUE(MessagingComesAndGoes());
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == front && FocusedWindow() == focus; }))
+        << "the focus is not where it was; " << PhoneState();
+    ASSERT_TRUE(page.answers());
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+  }
+  EXPECT_EQ(L"Popdeck(Tools(Write to 111),Write to 222)", MenuFileShape(L"default.menu"));
+}
+
+// A soft key held in a page is one press: OK held in Options closes it and opens nothing in the
+// editor below; the press that opens a drop-down leaves it open however long it is held, and
+// the next press closes it.
+TEST_F(OtherPrograms, ASoftKeyHeldInAPageIsOnePress) {
+  ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_OPTION));
+  ASSERT_TRUE(WaitForDialog(L"Option"));
+  HoldKey(VK_F1, 1200);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; })) << PhoneState();
+  ASSERT_TRUE(RoundTrip(editor));
+  EXPECT_EQ(0, VisiblePopups()) << "the repeats of OK opened the editor's File menu";
+
+  HoldKey(VK_F1, 1200);
+  ASSERT_TRUE(WaitUntil([] { return VisiblePopups() == 1; })) << PhoneState();
+  ASSERT_TRUE(RoundTrip(editor));
+  EXPECT_EQ(1, VisiblePopups()) << "the repeats of the press that opened File closed it";
+  PressKey(VK_F1);
+  EXPECT_TRUE(WaitUntil([] { return VisiblePopups() == 0; })) << "a new press did not close File; " << PhoneState();
+  EXPECT_EQ(editor, GetForegroundWindow());
+}
+
+// Cancel held in the file picker is one press: the picker closes, and Insert Shortcut below it
+// keeps what was typed, with no drop-down opened by the repeats.
+TEST_F(ShellSoftKeys, CancelHeldInTheFilePickerClosesOnlyThePicker) {
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SHORTCUT));
+  ASSERT_TRUE(WaitForDialog(L"Insert Shortcut"));
+  HWND const insert = FindTitled(L"Insert Shortcut");
+  HWND const caption = FocusedWindow();
+  ASSERT_TRUE(TypeText(L"Notes"));
+  PressKeys(VK_DOWN, 2);  // caption, target, "..."
+  ASSERT_TRUE(WaitUntil([] { return GetDlgCtrlID(FocusedWindow()) == 1003; }));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitForDialog(L"Select File"));
+  HoldKey(VK_F2, 1500);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == insert; })) << PhoneState();
+  ASSERT_TRUE(RoundTrip(insert));
+  EXPECT_TRUE(IsWindowVisible(insert)) << "the repeats of Cancel closed Insert Shortcut too";
+  EXPECT_EQ(0, VisiblePopups()) << "the repeats of Cancel opened a drop-down";
+  wchar_t text[64] = {};
+  GetDlgItemTextW(insert, GetDlgCtrlID(caption), text, 64);
+  EXPECT_STREQ(L"Notes", text) << "the typed caption is lost";
+  PressKey(VK_F2);  // Cancel
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; })) << PhoneState();
+}
+
+// A popup that another program comes over closes, the keys are the program's again, and the
+// held key opens the popup over that program.
+TEST_F(OtherPrograms, APopupThatLosesTheFrontClosesAndTheKeysComeBack) {
+  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor) && GetForegroundWindow() == Home(); }));
+  ASSERT_TRUE(HoldForPopup());
+  Program messaging;
+  ASSERT_TRUE(MessagingComesOver(messaging));
+  EXPECT_TRUE(KeysAreTheProgramsAgain()) << "the popup stayed open behind the messaging program";
+  ASSERT_TRUE(HoldForPopup());
+  EXPECT_FALSE(IsWindowVisible(editor)) << "the hidden editor came up under the popup";
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(KeysAreTheProgramsAgain());
+  EXPECT_TRUE(WaitUntil([] { return GetForegroundWindow() == Messaging(); })) << PhoneState();
+}
+
+// Find opened from a popup has the keys back: another program comes over it, the held key
+// opens the popup again there (Find closes), and Back in a popup found in Find returns to Find.
+TEST_F(OtherPrograms, FindFromAPopupGivesTheKeysBackAndBackInAFoundPopupReturnsToIt) {
+  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor) && GetForegroundWindow() == Home(); }));
+  ASSERT_TRUE(HoldForPopup());
+  PressKey(VK_F8);
+  ASSERT_TRUE(WaitForDialog(L"Find"));
+  EXPECT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; })) << "Find keeps the keys from the program";
+
+  // "Tools" is 8 6 6 5 7: a popup; it opens, Back returns to Find with the digits typed.
+  HWND const list = FocusedWindow();
+  for (char digit : std::string("86657")) PressKey(static_cast<WORD>(digit));
+  ASSERT_TRUE(WaitUntil([&] { return ListRowText(list, 0).rfind(L"Tools", 0) == 0; }));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitForPopup());
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitForDialog(L"Find")) << "Back in the popup found did not return to Find";
+  HWND const again = FocusedWindow();
+  EXPECT_EQ(L"Tools", ListRowText(again, 0).substr(0, 5)) << "the digits typed are gone";
+
+  Program messaging;
+  ASSERT_TRUE(MessagingComesOver(messaging));
+  ASSERT_TRUE(HoldForPopup()) << "the held key opened nothing over the messaging program";
+  EXPECT_EQ(nullptr, FindTitled(L"Find")) << "Find is still open";
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(KeysAreTheProgramsAgain());
+  EXPECT_TRUE(WaitUntil([] { return GetForegroundWindow() == Messaging(); })) << PhoneState();
+}
+
+// True when `upper` lies above `lower` in the screen's order of windows.
+bool Above(HWND upper, HWND lower) {
+  for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    if (window == upper) return true;
+    if (window == lower) return false;
+  }
+  return false;
+}
+
+// A page and its soft-key bar come to the front together: Options left open under the Home
+// screen, the program started again (Options comes to the front), then Cancel: the editor is in
+// front with its own bar above it and above the Home screen.
+TEST_F(OtherPrograms, APageAndItsBarComeToTheFrontTogether) {
+  ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_OPTION));
+  ASSERT_TRUE(WaitForDialog(L"Option"));
+  HWND const options = FindTitled(L"Option");
+  PressKey(VK_LWIN);
+  ASSERT_TRUE(WaitUntil([] { return GetForegroundWindow() == Home(); })) << PhoneState();
+  Program again;
+  ASSERT_TRUE(again.Start(L""));
+  EXPECT_NE(STILL_ACTIVE, again.WaitForExit(10000)) << "the second start did not hand over to the first";
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == options; })) << PhoneState();
+  HWND const optionsBar = FindOwnedWindow(options, L"PhoneMenuBar");
+  EXPECT_TRUE(WaitUntil([&] { return Above(optionsBar, options) && Above(optionsBar, Home()); }))
+      << "Options' soft keys are not with it";
+  PressKey(VK_F2);  // Cancel
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; })) << PhoneState();
+  HWND const bar = FindOwnedWindow(editor, L"PhoneMenuBar");
+  EXPECT_TRUE(WaitUntil([&] { return Above(bar, editor) && Above(editor, Home()) && Above(bar, Home()); }))
+      << "the editor's soft-key bar is not right with it: under the Home screen";
+  // And they answer: File opens over the editor.
+  ASSERT_TRUE(OpenSoftKeyMenu(VK_F1));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([] { return VisiblePopups() == 0; }));
+}
+
+}  // namespace
