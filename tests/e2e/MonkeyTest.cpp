@@ -51,23 +51,6 @@ Key const kKeys[] = {
     {VK_DOWN, 1000, "DOWN:held-repeating", 1, true},
 };
 
-// A key held as the keypad holds it: one down, then after half a second a repeat of the down
-// every tenth of a second, then one up.
-void HoldRepeating(WORD vk, DWORD milliseconds) {
-  INPUT input = {};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = vk;
-  SendInput(1, &input, sizeof(input));
-  DWORD const start = GetTickCount();
-  Sleep(milliseconds < 500 ? milliseconds : 500);
-  while (GetTickCount() - start + 100 <= milliseconds) {
-    SendInput(1, &input, sizeof(input));
-    Sleep(100);
-  }
-  input.ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(1, &input, sizeof(input));
-}
-
 int EnvironmentNumber(char const* name, int fallback) {
   char const* value = std::getenv(name);
   return value && *value ? std::atoi(value) : fallback;
@@ -226,6 +209,15 @@ class Monkey : public PhoneTest {
   }
 
   static HWND Home() { return FindWindowW(L"DesktopExplorerWindow", nullptr); }
+  static std::string KeyOwner(WORD vk) {
+    HWND const owner = device::HotKeyOwner(vk);
+    if (!owner) return "no one";
+    wchar_t title[64] = {};
+    wchar_t kind[64] = {};
+    GetWindowTextW(owner, title, 64);
+    GetClassNameW(owner, kind, 64);
+    return "\"" + Narrow(title) + "\" (" + Narrow(kind) + ")";
+  }
   static HWND Tree() { return GetDlgItem(FindEditor(), IDC_TREE); }
   static int TreeCount() { return static_cast<int>(SendMessageW(Tree(), TVM_GETCOUNT, 0, 0)); }
   static HTREEITEM Selected() { return TreeView_GetSelection(Tree()); }
@@ -236,6 +228,15 @@ class Monkey : public PhoneTest {
     last_.push_back(name);
     if (last_.size() > 40) last_.pop_front();
     PressKey(vk, hold);
+    PauseHere();
+  }
+
+  // A replay can stop at a key for a look at the phone (tools/phone shot).
+  void PauseHere() const {
+    if (pressed_ != pauseAt_) return;
+    std::printf("monkey: paused after key %ld for a minute\n", pressed_);
+    std::fflush(stdout);
+    Sleep(60000);
   }
 
   // The editor in front with its tree focused, as the user gets it back: Back out of what is
@@ -323,7 +324,8 @@ class Monkey : public PhoneTest {
   ::testing::AssertionResult HeldKeyOpensItsPopup(WORD vk, char const* name) {
     Press(vk, name, kHoldDelay + 400);
     if (!WaitUntil([] { return OpenPopup() != nullptr; }, 1000))
-      return ::testing::AssertionFailure() << name << " opened no popup within a second; " << PhoneState();
+      return ::testing::AssertionFailure() << beforeHome_ << name << " opened no popup within a second; " << PhoneState()
+                                           << "; the key is held by " << KeyOwner(vk);
     Press(VK_ESCAPE, "BACK");
     if (!WaitUntil([] { return OpenPopup() == nullptr; }, 1000))
       return ::testing::AssertionFailure() << "Back did not close the popup of " << name << "; " << PhoneState();
@@ -335,7 +337,9 @@ class Monkey : public PhoneTest {
       Press(VK_ESCAPE, "BACK");
       WaitUntil([] { return GetForegroundWindow() == Home() && !OpenPopup(); }, 300);
     }
+    beforeHome_.clear();
     if (GetForegroundWindow() != Home()) {
+      beforeHome_ = "Back left " + PhoneState() + ", so Home was pressed; ";
       Press(VK_LWIN, "HOME");
       WaitUntil([] { return GetForegroundWindow() == Home(); }, 2000);
     }
@@ -364,6 +368,8 @@ class Monkey : public PhoneTest {
   Program shell_;
   unsigned seed_ = 0;
   long pressed_ = 0;
+  long pauseAt_ = 0;
+  std::string beforeHome_;  // what was in front when Back could not bring the Home screen
   std::deque<char const*> last_;
 };
 
@@ -412,7 +418,7 @@ struct Goal {
 void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& plant) {
   seed_ = seed;
   std::printf("monkey: seed %u, %d minutes\n", seed_, minutes);
-  long const pauseAt = EnvironmentNumber("MONKEY_PAUSE_AT", 0);
+  pauseAt_ = EnvironmentNumber("MONKEY_PAUSE_AT", 0);
   std::mt19937 random(seed_);
   std::vector<int> weights;
   for (Key const& key : kKeys) weights.push_back(key.weight);
@@ -607,15 +613,10 @@ void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& pla
         RoundTrip(dialog);
         filesAtDialog = MenuFiles();
       }
-      if (key.repeats) HoldRepeating(key.vk, key.hold);
+      if (key.repeats) HoldKey(key.vk, key.hold);
       else PressKey(key.vk, key.hold);
       if (HWND const front = GetForegroundWindow()) RoundTrip(front);
-      // A replay can stop at a key for a look at the phone (tools/phone shot).
-      if (pressed_ == pauseAt) {
-        std::printf("monkey: paused after key %ld for a minute\n", pressed_);
-        std::fflush(stdout);
-        Sleep(60000);
-      }
+      PauseHere();
       // Back closed the dialog: it was cancelled, and no menu file may have changed.
       if (backIntoDialog) {
         WaitForInputIdle(program_.Process(), 5000);
