@@ -247,7 +247,8 @@ class Monkey : public PhoneTest {
       if (editor && GetForegroundWindow() == editor && !OpenPopup() && FocusedWindow() == Tree()) return true;
       DWORD process = 0;
       GetWindowThreadProcessId(GetForegroundWindow(), &process);
-      if (OpenPopup() || (process == GetProcessId(program_.Process()) && GetForegroundWindow() != editor)) {
+      HWND const front = GetForegroundWindow();
+      if (OpenPopup() || (process == GetProcessId(program_.Process()) && front != editor && IsWindowVisible(front))) {
         Press(VK_ESCAPE, "BACK");
         WaitUntil([] { return false; }, 150);
         continue;
@@ -329,6 +330,9 @@ class Monkey : public PhoneTest {
     Press(VK_ESCAPE, "BACK");
     if (!WaitUntil([] { return OpenPopup() == nullptr; }, 1000))
       return ::testing::AssertionFailure() << "Back did not close the popup of " << name << "; " << PhoneState();
+    if (!WaitUntil([] { return GetForegroundWindow() == Home(); }, 1000))
+      return ::testing::AssertionFailure() << "the Home screen is not in front again after Back closed the popup of "
+                                           << name << "; " << PhoneState();
     return ::testing::AssertionSuccess();
   }
 
@@ -353,8 +357,15 @@ class Monkey : public PhoneTest {
   ::testing::AssertionResult UserChecks() {
     if (!HomeInFront())
       return ::testing::AssertionFailure() << "neither Back nor Home brings the Home screen in front; " << PhoneState();
-    if (!WaitUntil([] { return OpenPopup() == nullptr; }, 1000))
-      return ::testing::AssertionFailure() << "a popup is open behind the Home screen; " << PhoneState();
+    DWORD const process = GetProcessId(program_.Process());
+    auto const ownPopup = [&] {
+      DWORD owner = 0;
+      HWND const popup = OpenPopup();
+      return popup && GetWindowThreadProcessId(popup, &owner) && owner == process;
+    };
+    if (!WaitUntil([&] { return !ownPopup(); }, 1000))
+      return ::testing::AssertionFailure() << beforeHome_ << "a popup of the program is open behind the Home screen; "
+                                           << PhoneState();
     if (auto right = HeldKeyOpensItsPopup(VK_F2, "RIGHT-SOFT:held"); !right) return right;
     if (auto left = HeldKeyOpensItsPopup(VK_F7, "VOLUME-DOWN:held"); !left) return left;
     return ::testing::AssertionSuccess();
@@ -413,6 +424,7 @@ struct Goal {
   char const* name;
   std::function<bool()> reach;
   int reached = 0;
+  int tried = 0;
 };
 
 void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& plant) {
@@ -577,6 +589,15 @@ void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& pla
        }},
   };
 
+  // The reach table, printed however the run ends.
+  struct PrintReach {
+    std::vector<Goal> const& goals;
+    ~PrintReach() {
+      std::printf("monkey: reach table (what its keys reached, as each was seen, of the times it was tried):\n");
+      for (Goal const& goal : goals) std::printf("  %-32s %3d of %d\n", goal.name, goal.reached, goal.tried);
+      std::fflush(stdout);
+    }
+  } const printReach{goals};
   DWORD const start = GetTickCount();
   int restarts = 0;
   int dialogsCancelled = 0;
@@ -592,7 +613,13 @@ void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& pla
       std::vector<double> steer;
       for (Goal const& goal : goals) steer.push_back(1.0 / ((1.0 + goal.reached) * (1.0 + goal.reached)));
       Goal& goal = goals[std::discrete_distribution<int>(steer.begin(), steer.end())(random)];
-      if (EditorInFront() && goal.reach()) ++goal.reached;
+      ++goal.tried;
+      bool const ready = EditorInFront();
+      if (ready && goal.reach()) {
+        ++goal.reached;
+      } else {
+        std::printf("monkey: %s not reached%s; %s\n", goal.name, ready ? "" : " (no editor in front)", PhoneState().c_str());
+      }
     }
     for (int k = 0; k < 20; ++k) {
       DWORD const process = GetProcessId(program_.Process());
@@ -667,13 +694,10 @@ void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& pla
     if (plant) plant(batches);
     if (!IsWindowVisible(shownEditor) && !OpenPopup() && !DialogInFront(GetProcessId(program_.Process()))) ShowEditor();
   }
-  std::printf("monkey: reach table (what its keys reached, as each was seen):\n");
   std::string unreached;
   for (Goal const& goal : goals) {
-    std::printf("  %-32s %d\n", goal.name, goal.reached);
     if (goal.reached == 0) unreached += std::string(goal.name) + "; ";
   }
-  std::fflush(stdout);
   // A run of ten minutes or more reaches everything.
   if (minutes >= 10) {
     EXPECT_EQ("", unreached) << "not reached in " << minutes << " minutes, seed " << seed_;

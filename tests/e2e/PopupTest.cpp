@@ -150,6 +150,19 @@ TEST_F(Keys, VolumeDownShowsTheLeftMenuAtOnceInTheBottomLeftCorner) {
   EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
 }
 
+// A popup held open over the Home screen and closed with Back gives the Home screen the front
+// again, for the next key.
+TEST_F(Keys, APopupClosedWithBackGivesTheHomeScreenTheFront) {
+  HWND const home = FindWindowW(L"DesktopExplorerWindow", nullptr);
+  for (WORD key : {VK_F2, VK_F7}) {
+    HoldKey(key, 800);
+    ASSERT_TRUE(WaitForPopup());
+    PressKey(VK_ESCAPE, 40);
+    ASSERT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; }, 2000)) << "key " << key << "; " << PhoneState();
+  }
+}
+
 // The volume keys move the editor's selection only while the editor is in front: with the
 // editor left behind the Home screen (Home pressed over it), volume down shows the left menu and
 // the editor's selection stays where it was.
