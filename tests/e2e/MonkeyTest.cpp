@@ -254,6 +254,11 @@ class Monkey : public PhoneTest {
         continue;
       }
       if (!program_.Running()) return false;
+      // Home first when the program's own start did not bring its editor forward.
+      if (i % 2 == 1) {
+        Press(VK_LWIN, "HOME");
+        WaitUntil([] { return GetForegroundWindow() == Home(); }, 1000);
+      }
       ShowEditor();
       WaitUntil([&] { return GetForegroundWindow() == FindEditor() && FocusedWindow() == Tree(); }, 3000);
     }
@@ -608,8 +613,8 @@ void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& pla
   HWND watched = nullptr;
   std::vector<std::vector<std::uint8_t>> filesAtDialog;
   while (GetTickCount() - start < static_cast<DWORD>(minutes) * 60000u) {
-    // Half the batches begin with a goal, chosen the more often the less it has been reached.
-    if (random() % 2 == 0 && program_.Running()) {
+    // Each batch begins with a goal, chosen the more often the less it has been reached.
+    if (program_.Running()) {
       std::vector<double> steer;
       for (Goal const& goal : goals) steer.push_back(1.0 / ((1.0 + goal.reached) * (1.0 + goal.reached)));
       Goal& goal = goals[std::discrete_distribution<int>(steer.begin(), steer.end())(random)];
