@@ -4,6 +4,12 @@
 //
 // The digit is the first one typed (every item is matched against it, and the list goes from
 // every item to those it finds); it is posted to the list as the keypad's key would reach it.
+// Each size is measured twice: on a phone never used (no scores), and with a score for every
+// item, which orders each kind of match.
+//
+// Then the cost of counting a run, as the popup counts it just before the item starts: the score
+// raised, the items of the menu walked for those still there, the file's bytes made and handed
+// to the writer thread, against the write of those bytes that it does not wait for.
 #include <windows.h>
 #include <commctrl.h>
 #include <stdio.h>
@@ -14,10 +20,12 @@
 #include "BenchSupport.h"
 #include "find/FindCandidates.h"
 #include "find/FindDialog.h"
+#include "find/UseScores.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuFile.h"
 #include "menu/MenuItem.h"
 #include "menu/MenuRecord.h"
+#include "support/Files.h"
 #include "support/Program.h"
 
 namespace {
@@ -88,6 +96,7 @@ struct Measurement {
   FindToRunDialog* page;
   FindCandidates const* candidates;
   int items;
+  bool scored;
 };
 
 void Measure(Measurement const& what) {
@@ -115,11 +124,12 @@ void Measure(Measurement const& what) {
     key.push_back(typed);
     floor.push_back(plain);
   }
-  Report("find key->paint", what.items, Median(key), Median(floor));
-  printf("                   the digit to the list painted: %.2f ms (a frame is 16.7 ms), %zu of %zu items found\n",
-         Median(key) / 1000.0, rows.size(), everything.size());
+  Report(what.scored ? "find key->paint scored" : "find key->paint", what.items, Median(key), Median(floor));
+  printf("                   the digit to the list painted: %.2f ms (a frame is 16.7 ms), %zu of %zu items found%s\n",
+         Median(key) / 1000.0, rows.size(), what.candidates->Size(), what.scored ? ", every item scored" : "");
   // The matching alone, of the digit's whole path.
-  Report("find match", what.items, MedianMicros(runs, [] {}, [&] { what.candidates->Narrow(u"6"); }), 0);
+  Report(what.scored ? "find match scored" : "find match", what.items,
+         MedianMicros(runs, [] {}, [&] { what.candidates->Narrow(u"6"); }), 0);
   RemoveWindowSubclass(list, PaintWatch, 1);
   PostMessageW(page.Window(), WM_COMMAND, IDM_FIND_CANCEL, 0);
 }
@@ -136,6 +146,46 @@ LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// A scores file beside the benchmark in which every item of the menu has a score of its own.
+std::wstring ScoresFile(wchar_t const* name) {
+  wchar_t path[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, path);
+  return std::wstring(path) + name + std::to_wstring(GetCurrentProcessId()) + L".dat";
+}
+
+std::vector<std::uint8_t> EveryItemScored(MenuItem const* root) {
+  std::vector<usage::Entry> entries;
+  std::int64_t const now = UseScores::SystemClock();
+  double score = 1;
+  for (MenuItem const* group = root->FirstChild(); group; group = group->NextSibling())
+    for (MenuItem const* item = group->FirstChild(); item; item = item->NextSibling())
+      entries.push_back({UseScores::IdentityOf(*item), score += 0.25, now});
+  return usage::WriteScores(std::move(entries));
+}
+
+// Counting a run against the write it leaves to the writer thread.
+void MeasureRecord(MenuItem const* root, std::wstring const& scoresPath, int items) {
+  UseScores scores(scoresPath);
+  if (scores.Empty()) Fail("the scores file could not be read");
+  std::uint64_t const run = UseScores::IdentityOf(*root->FirstChild()->FirstChild());
+  std::vector<MenuItem const*> const roots = {root, nullptr};
+  int const runs = 41;
+  double const record = MedianMicros(runs, [&] { scores.Flush(); }, [&] { scores.Record(run, roots); });
+  if (!scores.Flush()) Fail("the scores file was not written");
+  FileBytes written;
+  if (!ReadFileBytes(scoresPath.c_str(), written, 1u << 20)) Fail("the scores file cannot be read back");
+  std::vector<std::uint8_t> const bytes(written.begin(), written.end());
+  std::wstring const other = ScoresFile(L"popdeck-bench-write-");
+  double const write = MedianMicros(runs, [] {}, [&] {
+    if (!ReplaceFileWith(other.c_str(), bytes)) Fail("the scores file could not be written");
+  });
+  DeleteFileW(other.c_str());
+  Report("find record a run", items, record, write);
+  printf("                   counting a run: %.0f us on the running thread; the write it does not wait for: %.0f us "
+         "(%zu bytes)\n",
+         record, write, bytes.size());
+}
+
 }  // namespace
 
 int main() {
@@ -149,12 +199,20 @@ int main() {
     MenuEngine engine(windows.owner, windows.tree);
     engine.roots[kRightMenu] = LoadMenuBytes(engine, bytes.data(), bytes.size(), TVI_LAST);
     if (!engine.roots[kRightMenu]) Fail("the menu could not be loaded");
-    FindCandidates candidates;
-    candidates.Collect({engine.ItemOf(engine.roots[kRightMenu])}, FindCandidates::Use::kRun);
-    FindToRunDialog page(candidates, engine.Icons().Handle());
-    Measurement const what{&page, &candidates, MenuItemCount(bytes)};
-    PostMessageW(windows.owner, UM_MEASURE, 0, reinterpret_cast<LPARAM>(&what));
-    if (page.DoModal(windows.owner) != 2) Fail("the Find page did not run");
+    MenuItem* const root = engine.ItemOf(engine.roots[kRightMenu]);
+    std::wstring const scoresPath = ScoresFile(L"popdeck-bench-usage-");
+    if (!WriteWholeFile(scoresPath.c_str(), EveryItemScored(root))) Fail("the scores file could not be written");
+    UseScores const scores(scoresPath);
+    for (bool scored : {false, true}) {
+      FindCandidates candidates;
+      candidates.Collect({root}, FindCandidates::Use::kRun, scored ? &scores : nullptr);
+      FindToRunDialog page(candidates, engine.Icons().Handle());
+      Measurement const what{&page, &candidates, MenuItemCount(bytes), scored};
+      PostMessageW(windows.owner, UM_MEASURE, 0, reinterpret_cast<LPARAM>(&what));
+      if (page.DoModal(windows.owner) != 2) Fail("the Find page did not run");
+    }
+    MeasureRecord(root, scoresPath, MenuItemCount(bytes));
+    DeleteFileW(scoresPath.c_str());
     engine.DeleteMenuTree(kRightMenu);
   }
   return 0;

@@ -36,7 +36,9 @@ void OnSoftKey(int which, UINT reported) {
 
 void OnHomeKey() {
   HWND home = FindWindowW(device::kHomeScreenClass, nullptr);
-  if (home) SetForegroundWindow(home);
+  if (!home) return;
+  SetWindowPos(home, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(home);
 }
 
 LRESULT OnHotKey(WPARAM id, LPARAM keys) {

@@ -8,6 +8,7 @@
 
 #include "app/LaunchMode.h"
 #include "app/Workers.h"
+#include "find/UseScores.h"
 #include "history/History.h"
 #include "menu/IconRefresh.h"
 #include "menu/MenuEngine.h"
@@ -32,6 +33,8 @@ class AppWindow {
   // The Undo and Redo of the engine's changes; goes before the engine.
   std::unique_ptr<History> history;
   std::unique_ptr<HostWindow> host;
+  // How often each item runs, for Find's order.
+  std::unique_ptr<UseScores> usage;
   HotKeyHandler hotKeys;
   Skin skins[2];  // menu 0's, menu 1's
   LaunchMode launchMode;

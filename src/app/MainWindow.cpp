@@ -137,6 +137,8 @@ BOOL OnInitDialog(HWND window, LPARAM lParam) {
   LoadSkin(theApp->skins[0], settings->SkinName);
   LoadSkin(theApp->skins[1], settings->SkinName2);
   LoadMenus(*theApp->engine, kRightMenu);
+  theApp->usage = std::make_unique<UseScores>(UsageFilePath());
+  SetProgramUseScores(theApp->usage.get());
   // Every change from here on can be undone.
   theApp->history = std::make_unique<History>(*theApp->engine);
   // The menu about to be shown gets its icons first; the worker does the rest. Its walk starts
@@ -230,9 +232,9 @@ BOOL OnCommand(UINT command) {
 
 BOOL OnTakeOverHomeKeys(HWND window) {
   Settings const* settings = TheSettings();
-  if (settings && settings->AutoRegister && theApp->engine &&
-      !TakeOverHomeKeys(settings->UsingLeftKey, HomeKeyLabel(*theApp->engine)))
-    TellHomeKeysNotTaken(window);
+  if (!settings || !settings->AutoRegister || !theApp->engine) return TRUE;
+  HomeKeysOutcome const outcome = TakeOverHomeKeys(settings->UsingLeftKey, HomeKeyLabel(*theApp->engine));
+  if (outcome != HomeKeysOutcome::kTaken) TellHomeKeysNotTaken(window, outcome);
   return TRUE;
 }
 
@@ -253,9 +255,10 @@ BOOL OnTimer(HWND window, WPARAM timer) {
   return TRUE;
 }
 
-// Both menus paged again for the screen's new height. Not while a popup (or Find opened from
-// one) is shown: its menus and entries would go from under it. That popup is closed, and the
-// menus are built again once it has gone.
+// Both menus paged again for the screen's new height. Not while a popup is shown: its menus
+// and entries would go from under it. That popup is closed, and the menus are built again once
+// it has gone. Find opened from a popup holds items, not entries: the menus are built again
+// under it, and a popup it finds opens from the new ones.
 void RebuildForTheScreen(HWND window) {
   if (!theApp->engine) return;
   if (PopupTracked()) {
@@ -355,6 +358,8 @@ void ExitProgram() {
   // point does not free while a worker runs.
   theApp->workers.StopAll();
   theApp->history.reset();
+  SetProgramUseScores(nullptr);
+  theApp->usage.reset();  // its last write done
   theApp->engine.reset();
   if (TheSettings()) {
     ReleaseKeys();  // the shell gets its keys back

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace device {
 
 // Soft-key menu bar. The menu bar takes over a key with this message
@@ -85,8 +87,11 @@ wchar_t const* RegistryPath(wchar_t const* path);
 namespace device {
 
 // The phone's numbers input mode for an edit: digits, '*', '#' (also its key) and '+' (also 0
-// held down); other characters are refused.
+// held down); other characters are refused, and a paste puts in only those of its text.
 void SetNumbersInputMode(HWND edit);
+
+// `text` with only the characters the numbers input mode types: digits, '+', '*' and '#'.
+std::wstring NumberCharactersOf(wchar_t const* text);
 
 // The phone's dialog keys: Up and Down move between an edit, button or spinner and its
 // neighbours; Left and Right turn a spinner (a one-row list box); the action key turns a
@@ -132,7 +137,8 @@ void MakeSpinner(HWND listBox, HWND upDown);
 
 namespace device {
 
-// The phone's shortcut files: a small text "<length>#<command line>".
+// The phone's shortcut files: a small text "<length>#<command line>". A shortcut that could not
+// be written whole is removed: false, and no file.
 bool CreateShortcut(wchar_t const* path, wchar_t const* commandLine);
 // The command line of a shortcut file; false when it is not one.
 bool ReadShortcut(wchar_t const* path, wchar_t* commandLine, int capacity);
@@ -165,5 +171,29 @@ enum class PictureFile { kLoaded, kMissing, kDamaged };
 HBITMAP LoadDIBitmap(wchar_t const* path, PictureFile* outcome = nullptr);
 // A gif, jpg (or bmp) picture file as a bitmap of the caller's; null when it cannot be decoded.
 HBITMAP LoadImageFile(wchar_t const* path, PictureFile* outcome = nullptr);
+
+}  // namespace device
+
+namespace device {
+
+// Writes a registry value as RegSetValueExW does; false when it was not written.
+bool SetRegistryValue(HKEY key, wchar_t const* name, DWORD type, void const* data, DWORD size);
+
+// The phone's storage and registry refusing writes, as a full store or a damaged hive does, for
+// the tests of what the program does then: from now on each write of a registry value named
+// `name` ("@" for a key's default value) fails, and so does each write of a file of that name
+// (its last part), after half of its bytes. An empty name ends it.
+void FailWritesNamed(std::wstring const& name);
+// Whether a write of the value or file `name` is to fail (see FailWritesNamed).
+bool WriteFailsFor(wchar_t const* name);
+
+}  // namespace device
+
+namespace device {
+
+// While `window` (a top-level window) is in front, `vk` reaches it as a plain key whoever holds
+// it as a hotkey, as a key its menu bar overrides does on the phone; for as long as the window
+// lives (see device/HotKeys.h).
+void OverrideKeyInFront(HWND window, UINT vk);
 
 }  // namespace device

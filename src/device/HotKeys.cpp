@@ -1,5 +1,7 @@
 #include "device/HotKeys.h"
 
+#include "device/Device.h"
+
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -22,6 +24,15 @@ struct Entry {
   UINT serial;    // new for each registration, kept when the same one is renewed
 };
 
+int const kMostOverrides = 32;
+
+// A key a window's menu bar overrides: while the window is in front, it gets the key whoever
+// holds it as a hotkey.
+struct Override {
+  UINT vk;
+  UINT64 window;
+};
+
 struct Table {
   // Odd while a process changes the table, and grown by every change: the hook reads the table
   // without the lock and keeps what it read only when this stayed the same and even.
@@ -30,6 +41,8 @@ struct Table {
   Entry entries[kMostHotKeys];
   UINT64 allKeys;  // the window that asks for every key (key capture) while it is in front
   UINT lastSerial;
+  LONG overrideCount;
+  Override overrides[kMostOverrides];
 };
 
 // The shared table, mapped once per process.
@@ -69,6 +82,8 @@ class SharedTable {
     if (table_->sequence & 1) {
       if (table_->count < 0) table_->count = 0;
       if (table_->count > kMostHotKeys) table_->count = kMostHotKeys;
+      if (table_->overrideCount < 0) table_->overrideCount = 0;
+      if (table_->overrideCount > kMostOverrides) table_->overrideCount = kMostOverrides;
       InterlockedIncrement(&table_->sequence);
     }
     InterlockedIncrement(&table_->sequence);
@@ -129,9 +144,10 @@ bool ModifiersDown(UINT modifiers) {
 int const kReadAttempts = 100;
 
 // What the hook needs of the table for one key: this process's entry for it whose modifiers are
-// down, if any, and the window that takes every key. False when a writer kept changing the
-// table while it was read.
+// down, if any (none when the window in front overrides the key), and the window that takes
+// every key. False when a writer kept changing the table while it was read.
 bool ReadForKey(DWORD vk, Entry& found, UINT64& allKeys) {
+  auto const inFront = static_cast<UINT64>(reinterpret_cast<UINT_PTR>(GetForegroundWindow()));
   Table const* table = Shared().Unlocked();
   if (!table) return false;
   // A writer holds the table for a few instructions, but a busy machine can pause it there: the
@@ -152,6 +168,12 @@ bool ReadForKey(DWORD vk, Entry& found, UINT64& allKeys) {
         found = entry;
         break;
       }
+    }
+    LONG const overrides =
+        table->overrideCount < 0 ? 0 : (table->overrideCount > kMostOverrides ? kMostOverrides : table->overrideCount);
+    for (LONG i = 0; i < overrides && found.window; ++i) {
+      Override const entry = table->overrides[i];
+      if (entry.vk == vk && entry.window == inFront && inFront) found = {};
     }
     MemoryBarrier();
     if (InterlockedCompareExchange(const_cast<LONG volatile*>(&table->sequence), 0, 0) == before) return true;
@@ -196,9 +218,10 @@ LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
       HWND const capturing = reinterpret_cast<HWND>(static_cast<UINT_PTR>(everyKey));
       bool const allKeys = capturing && IsWindow(capturing) && GetForegroundWindow() == capturing;
       HWND const target = !allKeys && found.window ? WindowOf(found) : nullptr;
+      // Also while every key goes to key capture: a release it took is no longer down.
+      bool const repeat = found.window && TakeRepeat(found, release);
       if (target) {
         // A key registered without MOD_KEYUP reports only its press.
-        bool const repeat = TakeRepeat(found, release);
         if (!release || (found.modifiers & kModKeyUp)) {
           UINT const reported =
               (found.modifiers & ~(kModKeyUp | kModRepeat)) | (release ? kModKeyUp : 0) | (repeat ? kModRepeat : 0);
@@ -318,6 +341,20 @@ namespace device {
 void AllKeys(HWND window, bool on) {
   Locked table;
   if (table) table->allKeys = on ? reinterpret_cast<UINT_PTR>(window) : 0;
+}
+
+void OverrideKeyInFront(HWND window, UINT vk) {
+  Locked table;
+  if (!table || !IsWindow(window)) return;
+  auto const wanted = static_cast<UINT64>(reinterpret_cast<UINT_PTR>(window));
+  // Windows that are gone free their places.
+  for (LONG i = table->overrideCount - 1; i >= 0; --i) {
+    Override const& entry = table->overrides[i];
+    if (entry.window == wanted && entry.vk == vk) return;
+    if (!IsWindow(reinterpret_cast<HWND>(static_cast<UINT_PTR>(entry.window))))
+      table->overrides[i] = table->overrides[--table->overrideCount];
+  }
+  if (table->overrideCount < kMostOverrides) table->overrides[table->overrideCount++] = {vk, wanted};
 }
 
 }  // namespace device

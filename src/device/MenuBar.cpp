@@ -162,6 +162,9 @@ bool MenuBar::HandleKey(UINT vk, bool release, bool repeat) {
 }
 
 void MenuBar::OnOverrideKey(UINT vk, UINT flags) {
+  // On the phone an overridden key reaches the active dialog whoever holds it as a hotkey (the
+  // shell holds the volume keys): the device-wide hotkeys let it by while the dialog is in front.
+  if (flags & kOverrideNotify) OverrideKeyInFront(GetAncestor(dialog_, GA_ROOT), vk);
   for (int i = 0; i < overrideCount_; ++i) {
     if (overrides_[i].vk == vk) {
       overrides_[i].flags = flags;
@@ -258,9 +261,11 @@ void MenuBar::FollowScreen() {
 }
 
 // The bar sits right above its page whenever the page is in front, however the page got there
-// (a second start, a dialog above it closed, another program gone).
+// (a second start, a dialog above it closed, another program gone). Only then: a page that is
+// still its thread's active window while another program's window came over it stays under
+// that window, its bar with it.
 void MenuBar::FollowPageOrder() {
-  if (GetActiveWindow() != dialog_ || !IsWindowVisible(window_)) return;
+  if (GetForegroundWindow() != dialog_ || !IsWindowVisible(window_)) return;
   HWND const above = GetWindow(dialog_, GW_HWNDPREV);
   if (above == window_) return;
   SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -292,9 +297,21 @@ void MenuBar::OnHandActivation() {
 }
 
 // A soft key the shell handed over goes the way of one from the keyboard hook.
+// The shell tells a repeat exactly (from the key's own registration), so a repeat from it is
+// never a press, even when the press went to another program (say, one that started this page).
 void MenuBar::OnShellSoftKey(WPARAM which, LPARAM what) {
   if (which > 1) return;
-  HandleKey(which == 0 ? VK_F1 : VK_F2, what == kSoftKeyRelease, what == kSoftKeyRepeat);
+  if (what == kSoftKeyRepeat) {
+    softKeyHeld[which] = true;
+    return;
+  }
+  HandleKey(which == 0 ? VK_F1 : VK_F2, what == kSoftKeyRelease, false);
+}
+
+// Another program came to the front: an open drop-down closes as Back would close it, so that
+// no menu left behind takes the keys when the page is in front again.
+void MenuBar::OnLostFront() {
+  if (pressed_ >= 0) EndMenu();
 }
 
 void MenuBar::OnPaint() {
@@ -370,6 +387,9 @@ LRESULT CALLBACK MenuBar::DialogSubclass(HWND dialog, UINT message, WPARAM wPara
       if (LOWORD(wParam) != WA_INACTIVE) bar->FollowPageOrder();
       return result;
     }
+    case WM_ACTIVATEAPP:
+      if (!wParam) bar->OnLostFront();
+      return DefSubclassProc(dialog, message, wParam, lParam);
     case WM_DISPLAYCHANGE: {
       // The phone turned its screen: the page fills the new screen, laid out again.
       LRESULT const result = DefSubclassProc(dialog, message, wParam, lParam);

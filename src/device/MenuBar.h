@@ -50,6 +50,7 @@ class MenuBar {
   void FollowPageOrder();
   void OnHandActivation();
   void OnShellSoftKey(WPARAM which, LPARAM what);
+  void OnLostFront();
 
   HWND window_ = nullptr;
   HWND dialog_;

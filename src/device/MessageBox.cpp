@@ -165,13 +165,19 @@ HWND FitToScreen(HWND box) {
 // The phone turned its screen under the box: it is centred on the new screen and fitted again
 // where it stands out of it.
 void FollowScreen(HWND box) {
+  // A box whose text already scrolls keeps its layout: it is only centred again.
+  bool scrolls = false;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    scrolls = scrolls || (IsClass(child, L"Edit") && (GetWindowLongW(child, GWL_STYLE) & ES_READONLY));
   RECT frame;
   GetWindowRect(box, &frame);
   int const width = frame.right - frame.left;
   int const height = frame.bottom - frame.top;
   SetWindowPos(box, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
                0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  if (HWND scrolling = FitToScreen(box)) SetFocus(scrolling);
+  if (!scrolls) {
+    if (HWND scrolling = FitToScreen(box)) SetFocus(scrolling);
+  }
   RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 

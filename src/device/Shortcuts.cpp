@@ -49,8 +49,13 @@ bool CreateShortcut(wchar_t const* path, wchar_t const* commandLine) {
   HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  bool const ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
-  CloseHandle(file);
+  bool const fails = WriteFailsFor(path);
+  auto const size = static_cast<DWORD>(fails ? text.size() / 2 : text.size());
+  bool ok = WriteFile(file, text.data(), size, &written, nullptr) && written == size && !fails;
+  ok = CloseHandle(file) && ok;
+  // A part of a shortcut would still read as one (the auto-run would read as on) or run a
+  // command cut short: it goes.
+  if (!ok) DeleteFileW(path);
   return ok;
 }
 

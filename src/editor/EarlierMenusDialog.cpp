@@ -158,11 +158,14 @@ void EarlierMenusDialog::RestoreSelected() {
   // A restore begins a new session, so its write keeps the menu as it is now among the copies.
   MenuEngine::EarlierCopy const sessions[2] = {engine_.earlier[0], engine_.earlier[1]};
   BeginEditingSession(engine_);
-  if (!ReplaceMenu(engine_, copy.menu, bytes.data(), bytes.size())) {
+  bool notWhole = false;
+  if (!ReplaceMenu(engine_, copy.menu, bytes.data(), bytes.size(), &notWhole)) {
     // Nothing changed (the copy is whole, so the user said No to a restore too large to undo,
-    // or the tree took no more items), and the session goes on as it was.
+    // or the tree took no more items and what went in was taken back), and the session goes
+    // on as it was.
     engine_.earlier[0] = sessions[0];
     engine_.earlier[1] = sessions[1];
+    if (notWhole) ShowMessage(Window(), IDS_EARLIER_NOT_WHOLE, IDS_WARNING);
     return;
   }
   Close(Window(), 1);

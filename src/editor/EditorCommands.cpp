@@ -10,6 +10,7 @@
 #include "editor/ImportShortcuts.h"
 #include "find/FindCandidates.h"
 #include "find/FindDialog.h"
+#include "find/UseScores.h"
 #include "history/History.h"
 #include "popup/KeyCapture.h"
 #include "popup/PopupBuilder.h"
@@ -75,8 +76,10 @@ void RunOptions(EditorHost& host) {
       RestoreHomeKeys(before.UsingLeftKey);
       if (HWND start = FindWindowW(L"MSStart", nullptr)) PostMessageW(start, WM_CLOSE, 0, 0);
     }
-    if (settings.AutoRegister && !TakeOverHomeKeys(settings.UsingLeftKey, HomeKeyLabel(host.Engine())))
-      TellHomeKeysNotTaken(host.Window());
+    if (settings.AutoRegister) {
+      HomeKeysOutcome const outcome = TakeOverHomeKeys(settings.UsingLeftKey, HomeKeyLabel(host.Engine()));
+      if (outcome != HomeKeysOutcome::kTaken) TellHomeKeysNotTaken(host.Window(), outcome);
+    }
   }
   CaptureKeys();
 }
@@ -123,8 +126,10 @@ void InsertNewSms(EditorHost& host) {
   if (prompt.DoModal(host.Window()) != 1) return;
   wchar_t caption[kTextCapacity] = {};
   LoadText(caption, IDS_NEW_SMS);
+  // Only what the numbers mode types: a quote or a blank would break the command line.
+  std::wstring const digits = device::NumberCharactersOf(number);
   wchar_t parameters[MAX_PATH + 32] = {};
-  swprintf(parameters, ARRAYSIZE(parameters), L"-service \"SMS\" -to \"%ls\"", number);
+  swprintf(parameters, ARRAYSIZE(parameters), L"-service \"SMS\" -to \"%ls\"", digits.c_str());
   InsertItem(engine, selection, caption, L"\\windows\\tmail.exe", parameters, kShortcut, -1);
 }
 
@@ -156,7 +161,7 @@ void FindInTree(EditorHost& host) {
   MenuEngine& engine = host.Engine();
   FindCandidates candidates;
   candidates.Collect({engine.ItemOf(engine.roots[kRightMenu]), engine.ItemOf(engine.roots[kLeftMenu])},
-                     FindCandidates::Use::kSelect);
+                     FindCandidates::Use::kSelect, ProgramUseScores());
   FindToSelectDialog find(candidates, engine.Icons().Handle());
   if (find.DoModal(host.Window()) != 1 || !find.Chosen()) return;
   HWND const tree = engine.TreeView();

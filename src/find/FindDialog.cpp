@@ -2,6 +2,8 @@
 
 #include <wchar.h>
 
+#include "device/Device.h"
+#include "find/UseScores.h"
 #include "menu/MenuItem.h"
 #include "support/Gdi.h"
 #include "support/Program.h"
@@ -36,7 +38,11 @@ BOOL FindPage<Bar>::OnInit() {
   LoadText(title, IDS_FIND);
   SetWindowTextW(page, title);
   label_ = GetDlgItem(page, IDC_FIND_LABEL);
-  list_.Attach(GetDlgItem(page, IDC_FIND_LIST), kFindDigitCommand, IDM_FIND_TAKE);
+  if (!list_.Attach(GetDlgItem(page, IDC_FIND_LIST), kFindDigitCommand, IDM_FIND_TAKE)) {
+    MessageBeep(0);
+    this->Close(page, 2);
+    return FALSE;
+  }
   Narrow();
   RECT client;
   GetClientRect(page, &client);
@@ -51,6 +57,7 @@ BOOL FindPage<Bar>::OnCommand(UINT id, UINT notification) {
     case kFindDigitCommand: Type(static_cast<char16_t>(notification)); return TRUE;
     case IDOK:
     case IDM_FIND_TAKE: Take(); return TRUE;
+    case IDM_FIND_FORGET: ForgetUse(); return TRUE;
     case IDCANCEL:
     case IDM_FIND_CANCEL: this->Close(this->Window(), 2); return TRUE;
     default: return FALSE;
@@ -98,10 +105,15 @@ void FindPage<Bar>::UpdateLabel() {
   }
   SetWindowTextW(label_, text);
   // The label keeps the hint's room, so that a digit moves nothing on the page; only a line
-  // taller than that (digits enough to wrap on a narrow screen) lays the page out again.
+  // taller than that (digits enough to wrap on a narrow screen) lays the page out again, and so
+  // does a line that is no longer that tall (the digits taken back).
   RECT label;
   GetClientRect(label_, &label);
-  if (WrappedHeight(label_, text, label.right) > label.bottom) {
+  wchar_t hint[kTextCapacity] = {};
+  LoadText(hint, IDS_FIND_HINT);
+  int const shown = WrappedHeight(label_, text, label.right);
+  int const room = WrappedHeight(label_, hint, label.right);
+  if (shown > label.bottom || (label.bottom > room && shown < label.bottom)) {
     RECT client;
     GetClientRect(this->Window(), &client);
     OnLayout(client.right, client.bottom);
@@ -118,6 +130,18 @@ void FindPage<Bar>::Take() {
   }
   chosen_ = item;
   this->Close(this->Window(), 1);
+}
+
+template <UINT Bar>
+void FindPage<Bar>::ForgetUse() {
+  wchar_t question[kTextCapacity] = {};
+  wchar_t title[kTextCapacity] = {};
+  LoadText(question, IDS_FIND_FORGET_QUESTION);
+  LoadText(title, IDS_CONFIRM);
+  if (device::ShowMessageBox(this->Window(), question, title, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+  if (UseScores* scores = ProgramUseScores()) scores->Clear();
+  candidates_.ForgetScores();
+  Narrow();
 }
 
 template <UINT Bar>

@@ -17,15 +17,16 @@
 
 class MenuItem;
 
-// The page over the candidates; `Bar` is its soft-key bar: Run and Cancel where the item is
-// run, Select and Cancel in the editor. It ends with 1 when an item was taken (Chosen), else 2.
+// The page over the candidates; `Bar` is its soft-key bar: Run where the item is run, Select in
+// the editor, and Menu (the same, Forget Most Used, Cancel). It ends with 1 when an item was
+// taken (Chosen), else 2; a page whose list cannot take the keys ends at once with 2.
 template <UINT Bar>
 class FindPage : public ModalDialog<FindPage<Bar>> {
  public:
   static UINT const kTemplate = IDD_FIND;
   static UINT const kMenuBar = Bar;
 
-  FindPage(FindCandidates const& candidates, HIMAGELIST icons) : list_(candidates, icons) {}
+  FindPage(FindCandidates& candidates, HIMAGELIST icons) : candidates_(candidates), list_(candidates, icons) {}
 
   MenuItem* Chosen() const { return chosen_; }
   // The digits typed so far.
@@ -43,11 +44,14 @@ class FindPage : public ModalDialog<FindPage<Bar>> {
   void Type(char16_t digit);
   void EraseDigit();
   void Take();
+  // Asks, then forgets which items the user ran most: the lists are in the menus' order again.
+  void ForgetUse();
   void Narrow();
   // The line above the list: what to do, or the digits and how many items they find.
   void UpdateLabel();
   BOOL OnNotify(NMHDR const& header);
 
+  FindCandidates& candidates_;
   FindList list_;
   std::u16string digits_;
   MenuItem* chosen_ = nullptr;

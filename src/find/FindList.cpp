@@ -1,5 +1,8 @@
 #include "find/FindList.h"
 
+#include <algorithm>
+
+#include "find/MarkedText.h"
 #include "menu/MenuItem.h"
 #include "resources/resource.h"
 #include "support/Gdi.h"
@@ -38,13 +41,21 @@ void SetRowState(HWND list, int row, UINT state) {
 
 }  // namespace
 
-void FindList::Attach(HWND list, UINT digitCommand, UINT takeCommand) {
+bool FindList::Attach(HWND list, UINT digitCommand, UINT takeCommand) {
+  list_ = nullptr;
+  // A list that does not pass its keys here would ignore every digit.
+  if (!list || !IsWindow(list) || !SetWindowSubclass(list, Keys, 1, reinterpret_cast<DWORD_PTR>(this))) return false;
   list_ = list;
   digitCommand_ = digitCommand;
   takeCommand_ = takeCommand;
-  LoadText(joint_, IDS_FIND_JOINT);
-  SetWindowSubclass(list, Keys, 1, reinterpret_cast<DWORD_PTR>(this));
+  wchar_t text[kTextCapacity] = {};
+  LoadText(text, IDS_FIND_JOINT);
+  joint_ = text;
+  LoadText(text, IDS_FIND_MOST_USED);
+  mostUsedText_ = text;
+  marked_.Reset(CreateMarkedFont(reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0))));
   MakeRowList(list);
+  return true;
 }
 
 // The list takes every key: a digit goes to the page, the action key takes the highlighted
@@ -84,10 +95,20 @@ bool FindList::OnKey(WPARAM key) {
   }
 }
 
-void FindList::Show(std::u16string_view digits) { ShowRows(candidates_.Narrow(digits)); }
+void FindList::Show(std::u16string_view digits) {
+  digits_ = digits;
+  if (!digits.empty()) return ShowRows(candidates_.Narrow(digits));
+  // The items used most, then every item in the menu's order, as a phone never used lists them.
+  std::vector<std::size_t> rows = candidates_.MostUsed(kMostUsedShown);
+  std::size_t const mostUsed = rows.size();
+  rows.reserve(mostUsed + candidates_.Size());
+  for (std::size_t i = 0; i < candidates_.Size(); ++i) rows.push_back(i);
+  ShowRows(std::move(rows), mostUsed);
+}
 
-void FindList::ShowRows(std::vector<std::size_t> rows) {
+void FindList::ShowRows(std::vector<std::size_t> rows, std::size_t mostUsed) {
   rows_ = std::move(rows);
+  mostUsed_ = mostUsed < rows_.size() ? mostUsed : rows_.size();
   top_ = 0;
   highlight_ = 0;
   Refresh();
@@ -147,8 +168,9 @@ UINT FindList::RowHeight() const {
   return static_cast<UINT>(lines > picture ? lines : picture);
 }
 
-// The caption on the first line, the popups it lives in on the second; either ends in "..."
-// where the row is too narrow for it. With more rows than a screenful, the scroll mark.
+// The caption on the first line, the letters the digits matched marked; the popups it lives in
+// on the second, after a word that says so for the items used most. Either ends in "..." where
+// the row is too narrow for it. With more rows than a screenful, the scroll mark.
 void FindList::Draw(DRAWITEMSTRUCT const& draw) const {
   PaintListRow(draw);
   std::size_t const row = top_ + draw.itemID;
@@ -164,10 +186,22 @@ void FindList::Draw(DRAWITEMSTRUCT const& draw) const {
   first.bottom = r.top + (r.bottom - r.top) / 2;
   RECT second = r;
   second.top = first.bottom;
-  UINT const format = DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
-  DrawTextW(draw.hDC, item.Caption().c_str(), static_cast<int>(item.Caption().size()), &first, format | DT_BOTTOM);
-  std::wstring const path = PopupPath(item, joint_);
-  DrawTextW(draw.hDC, path.c_str(), static_cast<int>(path.size()), &second, format | DT_TOP);
+  std::wstring_view const caption = item.Caption();
+  std::vector<bool> const marks = keypad::MatchedUnits(
+      std::u16string_view(reinterpret_cast<char16_t const*>(caption.data()), caption.size()), digits_);
+  DrawMarkedLine(draw.hDC, first, caption, marks, marked_.Get(), DT_BOTTOM);
+  std::wstring const path = candidates_.PathOf(rows_[row], joint_);
+  if (row < mostUsed_) {
+    // The word in the marked face, then the path.
+    std::wstring const line = mostUsedText_ + path;
+    std::vector<bool> word(line.size(), false);
+    std::size_t end = mostUsedText_.size();
+    while (end > 0 && mostUsedText_[end - 1] == L' ') --end;
+    std::fill(word.begin(), word.begin() + static_cast<std::ptrdiff_t>(end), true);
+    DrawMarkedLine(draw.hDC, second, line, word, marked_.Get(), DT_TOP);
+  } else {
+    DrawMarkedLine(draw.hDC, second, path, {}, nullptr, DT_TOP);
+  }
   DrawScrollMark(draw.hDC, draw.rcItem);
 }
 

@@ -12,10 +12,12 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "find/FindCandidates.h"
+#include "support/Gdi.h"
 
 class MenuItem;
 
@@ -28,15 +30,24 @@ class FindList {
 
   // Takes over a report list view (owner-drawn, owner data, no scrolling of its own): a digit
   // key is sent to its parent as `digitCommand` (the digit in the notification code), the action
-  // key posted as `takeCommand`.
-  void Attach(HWND list, UINT digitCommand, UINT takeCommand);
+  // key posted as `takeCommand`. False, with no list, when the list view cannot be taken over
+  // (there is none, or its keys cannot be had).
+  bool Attach(HWND list, UINT digitCommand, UINT takeCommand);
   HWND Window() const { return list_; }
+  // What joins the popups of a row's second line (" > ").
+  std::wstring const& Joint() const { return joint_; }
 
-  // Narrows the list to what `digits` find, the best highlighted.
+  // Narrows the list to what `digits` find, the best highlighted, the letters they match marked;
+  // with nothing typed, the few items used most (marked as such), then every item.
   void Show(std::u16string_view digits);
-  // Shows these rows (indexes of the candidates) from the first, highlighted.
-  void ShowRows(std::vector<std::size_t> rows);
+  // Shows these rows (indexes of the candidates) from the first, highlighted; the first
+  // `mostUsed` are the items used most.
+  void ShowRows(std::vector<std::size_t> rows, std::size_t mostUsed = 0);
   std::size_t RowCount() const { return rows_.size(); }
+  // How many rows at the top are the items used most.
+  std::size_t MostUsedRows() const { return mostUsed_; }
+  // How many of the items used most Find lists first with nothing typed.
+  static std::size_t const kMostUsedShown = 3;
   // The item of the highlighted row, or null.
   MenuItem* Highlighted() const;
   // The list's size changed: as many rows as fit now, the highlighted one among them.
@@ -66,5 +77,9 @@ class FindList {
   std::vector<std::size_t> rows_;
   std::size_t top_ = 0;        // the first row shown
   std::size_t highlight_ = 0;  // the highlighted row, when there are rows
-  wchar_t joint_[16] = {};
+  std::size_t mostUsed_ = 0;   // the rows of the items used most, at the top
+  std::u16string digits_;      // what the rows were found by, for marking the letters
+  std::wstring joint_;
+  std::wstring mostUsedText_;  // the second line's word for the items used most
+  Font marked_;                // the face of the letters that matched
 };

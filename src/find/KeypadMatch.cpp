@@ -1,5 +1,7 @@
 #include "find/KeypadMatch.h"
 
+#include <algorithm>
+
 namespace keypad {
 namespace {
 
@@ -47,11 +49,15 @@ char16_t KeyOf(char16_t c) {
   }
 }
 
-KeyedText ToKeys(std::u16string_view caption) {
+namespace {
+
+// ToKeys, and when `sources` is given, the index in the caption of each key's character.
+KeyedText ToKeysFrom(std::u16string_view caption, std::vector<std::uint32_t>* sources) {
   KeyedText text;
   text.keys.reserve(caption.size());
   Sort previous = Sort::kOther;
-  for (char16_t const c : caption) {
+  for (std::size_t at = 0; at < caption.size(); ++at) {
+    char16_t const c = caption[at];
     if (IsCombiningAccent(c)) continue;  // part of the letter before it
     Sort const sort = SortOf(FoldAccent(c));
     if (sort == Sort::kOther) {
@@ -62,36 +68,82 @@ KeyedText ToKeys(std::u16string_view caption) {
                         IsLetter(previous) != IsLetter(sort);
     if (starts) text.wordStarts.push_back(static_cast<std::uint32_t>(text.keys.size()));
     text.keys.push_back(KeyOf(c));
+    if (sources) sources->push_back(static_cast<std::uint32_t>(at));
     previous = sort;
   }
   return text;
 }
 
-MatchKind Match(KeyedText const& text, std::u16string_view digits) {
-  for (char16_t const digit : digits) {
-    if (digit < u'0' || digit > u'9') return MatchKind::kNone;
-  }
-  if (digits.empty()) return MatchKind::kCaptionStart;
-  std::u16string_view const keys = text.keys;
-  std::vector<std::uint32_t> const& starts = text.wordStarts;
-  for (std::size_t word = 0; word < starts.size(); ++word) {
-    if (keys.substr(starts[word]).starts_with(digits)) return word == 0 ? MatchKind::kCaptionStart : MatchKind::kWordStart;
-  }
-  if (digits.size() < 2 || digits.size() > starts.size()) return MatchKind::kNone;
-  for (std::size_t first = 0; first + digits.size() <= starts.size(); ++first) {
-    std::size_t i = 0;
-    while (i < digits.size() && keys[starts[first + i]] == digits[i]) ++i;
-    if (i == digits.size()) return MatchKind::kInitials;
-  }
-  return MatchKind::kNone;
+bool AllDigits(std::u16string_view digits) {
+  return std::all_of(digits.begin(), digits.end(), [](char16_t d) { return d >= u'0' && d <= u'9'; });
 }
 
-std::vector<std::size_t> Narrow(std::vector<KeyedText> const& texts, std::u16string_view digits) {
+// The first word whose keys start with the digits, or starts.size().
+std::size_t WordStartingWith(KeyedText const& text, std::u16string_view digits) {
+  std::u16string_view const keys = text.keys;
+  for (std::size_t word = 0; word < text.wordStarts.size(); ++word) {
+    if (keys.substr(text.wordStarts[word]).starts_with(digits)) return word;
+  }
+  return text.wordStarts.size();
+}
+
+// The first of as many words in a row as there are digits whose initials they are, or
+// starts.size().
+std::size_t InitialsAt(KeyedText const& text, std::u16string_view digits) {
+  std::vector<std::uint32_t> const& starts = text.wordStarts;
+  if (digits.size() < 2 || digits.size() > starts.size()) return starts.size();
+  for (std::size_t first = 0; first + digits.size() <= starts.size(); ++first) {
+    std::size_t i = 0;
+    while (i < digits.size() && text.keys[starts[first + i]] == digits[i]) ++i;
+    if (i == digits.size()) return first;
+  }
+  return starts.size();
+}
+
+}  // namespace
+
+KeyedText ToKeys(std::u16string_view caption) { return ToKeysFrom(caption, nullptr); }
+
+MatchKind Match(KeyedText const& text, std::u16string_view digits) {
+  if (!AllDigits(digits)) return MatchKind::kNone;
+  if (digits.empty()) return MatchKind::kCaptionStart;
+  std::size_t const words = text.wordStarts.size();
+  if (std::size_t const word = WordStartingWith(text, digits); word < words)
+    return word == 0 ? MatchKind::kCaptionStart : MatchKind::kWordStart;
+  return InitialsAt(text, digits) < words ? MatchKind::kInitials : MatchKind::kNone;
+}
+
+std::vector<bool> MatchedUnits(std::u16string_view caption, std::u16string_view digits) {
+  std::vector<bool> marked(caption.size(), false);
+  if (digits.empty() || !AllDigits(digits)) return marked;
+  std::vector<std::uint32_t> sources;
+  KeyedText const text = ToKeysFrom(caption, &sources);
+  std::vector<std::size_t> keys;  // the matched keys
+  std::size_t const words = text.wordStarts.size();
+  if (std::size_t const word = WordStartingWith(text, digits); word < words) {
+    for (std::size_t i = 0; i < digits.size(); ++i) keys.push_back(text.wordStarts[word] + i);
+  } else if (std::size_t const first = InitialsAt(text, digits); first < words) {
+    for (std::size_t i = 0; i < digits.size(); ++i) keys.push_back(text.wordStarts[first + i]);
+  }
+  for (std::size_t const key : keys) {
+    std::size_t at = sources[key];
+    marked[at] = true;
+    while (++at < caption.size() && IsCombiningAccent(caption[at])) marked[at] = true;
+  }
+  return marked;
+}
+
+std::vector<std::size_t> Narrow(std::vector<KeyedText> const& texts, std::u16string_view digits,
+                                std::vector<double> const* scores) {
   // One pass sorts the matches into their kinds, each kept in the given order.
   std::vector<std::size_t> kinds[3];
   for (std::size_t i = 0; i < texts.size(); ++i) {
     MatchKind const kind = Match(texts[i], digits);
     if (kind != MatchKind::kNone) kinds[static_cast<int>(kind)].push_back(i);
+  }
+  if (scores && scores->size() == texts.size()) {
+    auto const higher = [&](std::size_t a, std::size_t b) { return (*scores)[a] > (*scores)[b]; };
+    for (auto& kind : kinds) std::stable_sort(kind.begin(), kind.end(), higher);
   }
   std::vector<std::size_t> found = std::move(kinds[0]);
   found.insert(found.end(), kinds[1].begin(), kinds[1].end());

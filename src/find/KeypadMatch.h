@@ -41,8 +41,15 @@ enum class MatchKind : int {
 // caption as its start; anything but digits matches none.
 MatchKind Match(KeyedText const& text, std::u16string_view digits);
 
-// The indexes of the texts that match the digits, best first: by MatchKind, then in the
-// order given (the menu's).
-std::vector<std::size_t> Narrow(std::vector<KeyedText> const& texts, std::u16string_view digits);
+// The indexes of the texts that match the digits, best first: by MatchKind, then, when
+// `scores` are given (one for each text), the higher score first, then in the order given (the
+// menu's). Equal scores keep the order given.
+std::vector<std::size_t> Narrow(std::vector<KeyedText> const& texts, std::u16string_view digits,
+                                std::vector<double> const* scores = nullptr);
+
+// The units of `caption` whose letters the digits match, as Match matches them (the first word
+// whose keys start with the digits, else the first run of words whose initials they are): true
+// for each such letter and the combining accents after it. All false when nothing matches.
+std::vector<bool> MatchedUnits(std::u16string_view caption, std::u16string_view digits);
 
 }  // namespace keypad

@@ -10,7 +10,8 @@
 #include "menu/MenuFile.h"
 #include "menu/MenuRecord.h"
 
-bool ReplaceMenu(MenuEngine& engine, int menu, std::uint8_t const* bytes, std::size_t size) {
+bool ReplaceMenu(MenuEngine& engine, int menu, std::uint8_t const* bytes, std::size_t size, bool* notWhole) {
+  if (notWhole) *notWhole = false;
   if ((menu != kRightMenu && menu != kLeftMenu) || !bytes || !menufile::IsWholeMenuFile(bytes, size)) return false;
   // A menu whose file could not be read is never saved over that file: the restore would show
   // in the tree and reach no file.
@@ -27,8 +28,19 @@ bool ReplaceMenu(MenuEngine& engine, int menu, std::uint8_t const* bytes, std::s
   // the new one is in.
   HTREEITEM const previous = old ? engine.PreviousSibling(old) : nullptr;
   HTREEITEM const after = old ? (previous ? previous : TVI_FIRST) : TVI_LAST;
-  HTREEITEM const root = LoadMenuBytes(engine, bytes, size, after);
-  if (!root) return false;
+  bool refused = false;
+  HTREEITEM const root = LoadMenuBytes(engine, bytes, size, after, nullptr, nullptr, &refused);
+  if (!root || refused) {
+    // A menu restored in part would be saved in part, or leave its file and the editor apart:
+    // what went in goes again, and the menu and its file stay as they were.
+    if (root) {
+      engine.roots[menu] = root;
+      engine.DeleteMenuTree(menu);
+      engine.roots[menu] = old;
+    }
+    if (notWhole) *notWhole = true;
+    return false;
+  }
   ChangeRecorder* const recorder = engine.Recorder();
   engine.roots[menu] = root;
   if (recorder) recorder->Inserted(root);

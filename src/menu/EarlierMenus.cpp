@@ -55,18 +55,69 @@ std::vector<FoundCopy> FindCopies(wchar_t const* folder, int menu) {
   return found;
 }
 
+// One file for each copy: a number written with more leading zeros ("default.0000012.menu"
+// beside "default.000012.menu") names the same copy, listed and counted once, under the
+// shortest of its names (the one the program gives it).
+std::vector<FoundCopy> OneForEachNumber(std::vector<FoundCopy> found) {
+  std::sort(found.begin(), found.end(), [](FoundCopy const& a, FoundCopy const& b) {
+    return a.number != b.number ? a.number < b.number
+                                : a.path.size() != b.path.size() ? a.path.size() < b.path.size() : a.path < b.path;
+  });
+  found.erase(std::unique(found.begin(), found.end(), [](FoundCopy const& a, FoundCopy const& b) { return a.number == b.number; }),
+              found.end());
+  return found;
+}
+
 bool SameBytes(FileBytes const& a, FileBytes const& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
-// Whether one of the copies holds these very bytes; only a copy of the same size is read.
-bool KeptAlready(std::vector<FoundCopy> const& found, FileBytes const& bytes, earlier::Limits const& limits) {
+// The copy that holds these very bytes, or null; only a copy of the same size is read.
+FoundCopy const* KeptAlready(std::vector<FoundCopy> const& found, FileBytes const& bytes, earlier::Limits const& limits) {
   for (FoundCopy const& copy : found) {
     if (copy.size != bytes.size()) continue;
     FileBytes kept;
-    if (ReadFileBytes(copy.path.c_str(), kept, ReadLimit(limits)) && SameBytes(bytes, kept)) return true;
+    if (ReadFileBytes(copy.path.c_str(), kept, ReadLimit(limits)) && SameBytes(bytes, kept)) return &copy;
   }
-  return false;
+  return nullptr;
+}
+
+// The copy's time made now: it is when the menu was last this way.
+void MarkKeptNow(std::wstring const& path) {
+  HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  FILETIME now = {};
+  GetSystemTimeAsFileTime(&now);
+  SetFileTime(file, nullptr, nullptr, &now);
+  CloseHandle(file);
+}
+
+// Makes `copy` the newest of menu `menu`'s copies (`found`, one for each number), as a copy
+// kept now would be, and closes the gap it leaves: each newer copy moves down one number, in
+// the order they were kept. The copy itself moves first, past the newest, so that a move that
+// fails part way loses no copy (it leaves a gap, which the list counts as a missing copy).
+// False when the copy could not be moved.
+bool MakeNewest(wchar_t const* folder, int menu, std::vector<FoundCopy> const& found, FoundCopy const& copy) {
+  std::uint32_t const newest = found.back().number;
+  if (copy.number == newest) {
+    MarkKeptNow(copy.path);
+    return true;
+  }
+  if (newest >= earlier::kLastNumber) return true;  // no number past it: it stays where it is
+  std::wstring const past = PathIn(folder, Wide(earlier::CopyName(menu, newest + 1)));
+  if (past.empty() || !MoveFileW(copy.path.c_str(), past.c_str())) return false;
+  MarkKeptNow(past);
+  std::uint32_t gap = copy.number;
+  for (FoundCopy const& newer : found) {
+    if (newer.number <= copy.number) continue;
+    std::wstring const to = PathIn(folder, Wide(earlier::CopyName(menu, gap)));
+    if (to.empty() || !MoveFileW(newer.path.c_str(), to.c_str())) return true;
+    gap = newer.number;
+  }
+  std::wstring const last = PathIn(folder, Wide(earlier::CopyName(menu, gap)));
+  if (!last.empty()) MoveFileW(past.c_str(), last.c_str());
+  return true;
 }
 
 }  // namespace
@@ -80,7 +131,7 @@ bool EarlierFolder(wchar_t* folder) {
 EarlierMenuList ListEarlierMenus(wchar_t const* folder, earlier::Limits const& limits) {
   EarlierMenuList list;
   for (int menu : {kRightMenu, kLeftMenu}) {
-    std::vector<FoundCopy> const found = FindCopies(folder, menu);
+    std::vector<FoundCopy> const found = OneForEachNumber(FindCopies(folder, menu));
     std::vector<std::uint32_t> numbers;
     for (FoundCopy const& copy : found) numbers.push_back(copy.number);
     list.missing += earlier::MissingCopies(numbers, limits.copies).size();
@@ -116,7 +167,8 @@ EarlierMenuList ListEarlierMenus(wchar_t const* folder, earlier::Limits const& l
 void DropOldestEarlierMenus(wchar_t const* folder, int menu, earlier::Limits const& limits) {
   std::vector<FoundCopy> const found = FindCopies(folder, menu);
   std::vector<earlier::KeptCopy> kept;
-  for (FoundCopy const& copy : found) kept.push_back({copy.number, copy.size});
+  for (FoundCopy const& copy : OneForEachNumber(found)) kept.push_back({copy.number, copy.size});
+  // Every name of a copy that goes goes with it.
   for (std::uint32_t drop : earlier::CopiesToDrop(kept, limits)) {
     for (FoundCopy const& copy : found)
       if (copy.number == drop) DeleteFileW(copy.path.c_str());
@@ -131,14 +183,13 @@ bool KeepEarlierMenu(wchar_t const* folder, int menu, wchar_t const* menuPath, e
   // Too large for the bound, or not a menu that could be restored: nothing to keep.
   if (bytes.size() > limits.bytes || !earlier::ReadCopy(bytes.data(), bytes.size()).whole) return true;
 
-  std::vector<FoundCopy> found = FindCopies(folder, menu);
-  // A menu that is the same as any copy kept of it is there already: keeping it again would
-  // push an older copy out for nothing (a menu restored from a copy and restored again).
-  if (KeptAlready(found, bytes, limits)) return true;
-  auto const newest = std::max_element(found.begin(), found.end(),
-                                       [](FoundCopy const& a, FoundCopy const& b) { return a.number < b.number; });
-  if (newest != found.end() && newest->number >= earlier::kLastNumber) return true;
-  std::uint32_t const number = newest == found.end() ? 1 : newest->number + 1;
+  std::vector<FoundCopy> const found = OneForEachNumber(FindCopies(folder, menu));
+  // A menu that is the same as a copy kept of it is there already: keeping it again would push
+  // an older copy out for nothing. That copy is the menu as it was until now (a menu restored
+  // from it, say), so it becomes the newest, and goes no sooner than a session's copy kept now.
+  if (FoundCopy const* same = KeptAlready(found, bytes, limits)) return MakeNewest(folder, menu, found, *same);
+  if (!found.empty() && found.back().number >= earlier::kLastNumber) return true;
+  std::uint32_t const number = found.empty() ? 1 : found.back().number + 1;
   std::wstring const path = PathIn(folder, Wide(earlier::CopyName(menu, number)));
   if (path.empty()) return false;
   CreateDirectoryW(folder, nullptr);

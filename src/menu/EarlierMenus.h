@@ -4,9 +4,10 @@
 //
 // A session runs from the program's start, or from a restore, to its exit. The copy is taken
 // just before the session's first write of that menu, so a session that changes nothing keeps
-// nothing and pushes no older copy out; a menu that is the same as any copy kept of it, is
-// missing, is not a whole menu file (a damaged one is kept as ".bak" by the save instead) or
-// is larger than a menu's bound is not copied.
+// nothing and pushes no older copy out; a menu that is missing, is not a whole menu file (a
+// damaged one is kept as ".bak" by the save instead) or is larger than a menu's bound is not
+// copied, and one that is the same as a copy kept of it (a menu restored from it) makes that
+// copy the newest rather than keep it twice.
 #pragma once
 
 #include <windows.h>

@@ -66,6 +66,7 @@ class MenuLoader : public menufile::MenuFileVisitor {
     if (!topLevel && !parentItem) {  // its popup could not be inserted
       records_.push_back(nullptr);
       writtenForm = false;
+      refused = true;
       return;
     }
     auto* item = new MenuItem(AsWide(view.caption), AsWide(view.target), AsWide(view.parameters),
@@ -76,6 +77,7 @@ class MenuLoader : public menufile::MenuFileVisitor {
       delete item;
       records_.push_back(nullptr);
       writtenForm = false;
+      refused = true;
       return;
     }
     item->treeItem = inserted;
@@ -90,6 +92,7 @@ class MenuLoader : public menufile::MenuFileVisitor {
   HTREEITEM lastTopLevel = nullptr;
   // Whether every record was read into the tree and is written back as it was read.
   bool writtenForm = true;
+  bool refused = false;  // the tree refused a record
   int topLevels = 0;
 
  private:
@@ -159,12 +162,13 @@ HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu) {
 }
 
 HTREEITEM LoadMenuBytes(MenuEngine& engine, std::uint8_t const* bytes, std::size_t size, HTREEITEM after,
-                        bool* damaged, bool* asWritten) {
+                        bool* damaged, bool* asWritten, bool* refused) {
   MenuLoader loader(engine, after);
   bool whole = false;
   bool const cutShort = menufile::ScanMenuFile(bytes, size, loader, &whole);
   if (damaged) *damaged = cutShort;
   if (asWritten) *asWritten = whole && loader.topLevels == 1 && loader.writtenForm;
+  if (refused) *refused = loader.refused;
   return loader.lastTopLevel;
 }
 

@@ -24,9 +24,10 @@ HTREEITEM LoadMenuFile(MenuEngine& engine, wchar_t const* path, int menu);
 // Puts a menu file's records into the tree, its top-level items after `after` (TVI_FIRST,
 // TVI_LAST or a top-level item), as far as the bytes are sound; `damaged` (when given) tells
 // whether they were not, and `asWritten` whether the program writes the menu read (its one
-// root) back as these very bytes. The last top-level item inserted, or null.
+// root) back as these very bytes, and `refused` whether the tree refused a record (and with
+// it the records inside it). The last top-level item inserted, or null.
 HTREEITEM LoadMenuBytes(MenuEngine& engine, std::uint8_t const* bytes, std::size_t size, HTREEITEM after,
-                        bool* damaged = nullptr, bool* asWritten = nullptr);
+                        bool* damaged = nullptr, bool* asWritten = nullptr, bool* refused = nullptr);
 
 // Writes one menu's file: from the tree, or the bytes the tree stands for (MenuEngine::fileAsIs).
 // True when the file was replaced.

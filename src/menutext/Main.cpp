@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -146,14 +147,21 @@ int FromText(std::string const& input, std::string const& output) {
   return kFailed;
 }
 
-// "2025-05-12 14:32": when a copy was kept, in this computer's local time.
+// "2025-05-12 14:32": when a copy was kept, in this computer's local time; "(time unknown)" when
+// the file's time cannot be read or shown. The time is taken in whole seconds before it is
+// converted: a file's time in nanoseconds can lie past what the system clock's nanoseconds hold.
 std::string KeptWhen(std::filesystem::path const& path) {
+  char const unknown[] = "(time unknown)";
   std::error_code failure;
   auto const written = std::filesystem::last_write_time(path, failure);
-  std::time_t const seconds = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
-  std::tm const* local = failure ? nullptr : std::localtime(&seconds);
+  if (failure) return unknown;
+  auto const sys = std::chrono::file_clock::to_sys(std::chrono::floor<std::chrono::seconds>(written));
+  auto const count = sys.time_since_epoch().count();
+  if (count < std::numeric_limits<std::time_t>::min() || count > std::numeric_limits<std::time_t>::max()) return unknown;
+  auto const seconds = static_cast<std::time_t>(count);
+  std::tm const* local = std::localtime(&seconds);
   char text[32] = {};
-  if (!local || std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M", local) == 0) return "(time unknown)";
+  if (!local || std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M", local) == 0) return unknown;
   return text;
 }
 
@@ -200,9 +208,16 @@ int ListEarlier(std::string const& folder) {
     for (std::uint32_t number : earlier::MissingCopies(numbers[menu], earlier::kCopiesPerMenu))
       copies.push_back({menu, number, earlier::CopyName(menu, number) + "  missing"});
   }
+  // Two names of one number ("default.000012.menu", "default.0000012.menu") are one copy, listed
+  // once under the shorter name, the one the program gives it.
   std::sort(copies.begin(), copies.end(), [](Copy const& a, Copy const& b) {
-    return a.menu != b.menu ? a.menu < b.menu : a.number > b.number;
+    if (a.menu != b.menu) return a.menu < b.menu;
+    if (a.number != b.number) return a.number > b.number;
+    return a.line.find(' ') < b.line.find(' ');
   });
+  copies.erase(std::unique(copies.begin(), copies.end(),
+                           [](Copy const& a, Copy const& b) { return a.menu == b.menu && a.number == b.number; }),
+               copies.end());
   std::string out;
   for (Copy const& copy : copies) {
     out += copy.line + "\n";

@@ -16,9 +16,10 @@ HostWindow::HostWindow(HWND owner) : owner_(owner) {
   PlaceOffScreen(window_);
 }
 
-// Beside the screen, where nobody sees it: placed again whenever the screen turns.
+// Beside the screen, where nobody sees it: placed again whenever the screen turns, and each
+// time it is restored (the platform brings a restored window back onto the screen).
 void HostWindow::PlaceOffScreen(HWND window) {
-  MoveWindow(window, GetSystemMetrics(SM_CXSCREEN) + 8, 20, 1, 1, FALSE);
+  if (!IsIconic(window)) MoveWindow(window, GetSystemMetrics(SM_CXSCREEN) + 8, 20, 1, 1, FALSE);
 }
 
 HostWindow::~HostWindow() {
@@ -27,6 +28,7 @@ HostWindow::~HostWindow() {
 
 void HostWindow::Show(int command) {
   ShowWindow(window_, command);
+  if (command == SW_RESTORE || command == SW_SHOW) PlaceOffScreen(window_);
   if (command == SW_SHOW) SetForegroundWindow(window_);
 }
 

@@ -8,6 +8,7 @@
 #include "batch/BatchFile.h"
 #include "device/Device.h"
 #include "device/HotKeys.h"
+#include "find/UseScores.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuItem.h"
 #include "popup/HotKeyHandler.h"
@@ -103,22 +104,25 @@ Tracked TrackPopup(HMENU shown, int menu, HWND mainWindow, HWND owner) {
   int const y = GetSystemMetrics(SM_CYSCREEN) - Scaled(20);
   ReleaseKeys();
   device::RegisterHotKey(mainWindow, kPopupCloseHotKey, kModKeyUp, VK_F9);
-  device::RegisterHotKey(mainWindow, kPopupFindHotKey, kModKeyUp, VK_F8);
+  TakeFindKey(mainWindow);
   state = PopupState::kPopup;
   frontLost = false;
   Tracked tracked;
   {
     device::KeypadOnly const keypadOnly;
-    // A popup reads the keypad only from the foreground window's thread.
+    // A popup reads the keypad only from the foreground window's thread. Another program that
+    // took the front on the way (a call, a message) keeps it: no popup opens behind it.
     SetForegroundWindow(owner);
-    AcceptFindRequests(true);
-    tracked.chosen = static_cast<int>(TrackPopupMenuEx(shown, flags, x, y, owner, nullptr));
-    AcceptFindRequests(false);
+    if (!frontLost) {
+      AcceptFindRequests(true);
+      tracked.chosen = static_cast<int>(TrackPopupMenuEx(shown, flags, x, y, owner, nullptr));
+      AcceptFindRequests(false);
+    }
   }
   tracked.find = TakeFindRequest();
   tracked.lostFront = frontLost;
   state = PopupState::kNone;
-  device::UnregisterHotKey(mainWindow, kPopupFindHotKey);
+  GiveFindKeyBack(mainWindow);
   device::UnregisterHotKey(mainWindow, kPopupCloseHotKey);
   CaptureKeys();
   return tracked;
@@ -130,6 +134,9 @@ bool PopupTracked() { return state == PopupState::kPopup; }
 
 void PopupLostFront() {
   if (state != PopupState::kPopup) return;
+  // A deactivation told late, once a window of this program is in front again, is no loss.
+  HWND const front = GetForegroundWindow();
+  if (front && GetWindowThreadProcessId(front, nullptr) == GetCurrentThreadId()) return;
   frontLost = true;
   EndMenu();  // as Back would close it, submenus and all
 }
@@ -187,7 +194,12 @@ void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner, Fron
   }
   // The program that came to the front keeps it.
   if (!lostFront && (!item || !StartsProgram(*item))) GiveFrontBack(front, owner);
-  if (item) RunItem(*item, front.focus);
+  if (item) {
+    // Counted as it starts: a batch file's run lets other messages in, File > Exit among them,
+    // and the menus may be gone once it has run. The file is written off this thread.
+    CountRun(UseScores::IdentityOf(*item), {engine.ItemOf(engine.roots[0]), engine.ItemOf(engine.roots[1])});
+    RunItem(*item, front.focus);
+  }
 }
 
 void RunItem(MenuItem const& item, HWND focus) {

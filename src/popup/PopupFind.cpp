@@ -1,17 +1,31 @@
 #include "popup/PopupFind.h"
 
+#include "device/HotKeys.h"
+#include "find/UseScores.h"
 #include "menu/MenuEngine.h"
 #include "menu/MenuItem.h"
+#include "popup/HotKeyHandler.h"
 
 namespace {
 
 bool findRequested = false;
 bool findAccepted = false;  // while a popup is tracked
+bool findKeyTaken = false;  // '*' is the popup's
 
 }  // namespace
 
+bool TakeFindKey(HWND window) {
+  findKeyTaken = device::RegisterHotKey(window, kPopupFindHotKey, device::kModKeyUp, VK_F8);
+  return findKeyTaken;
+}
+
+void GiveFindKeyBack(HWND window) {
+  if (findKeyTaken) device::UnregisterHotKey(window, kPopupFindHotKey);
+  findKeyTaken = false;
+}
+
 void AcceptFindRequests(bool accept) {
-  findAccepted = accept;
+  findAccepted = accept && findKeyTaken;
   if (accept) findRequested = false;
 }
 
@@ -32,7 +46,7 @@ namespace {
 
 FindCandidates MenuCandidates(MenuEngine& engine, int menu) {
   FindCandidates candidates;
-  candidates.Collect({engine.ItemOf(engine.roots[menu == 0 ? 0 : 1])}, FindCandidates::Use::kRun);
+  candidates.Collect({engine.ItemOf(engine.roots[menu == 0 ? 0 : 1])}, FindCandidates::Use::kRun, ProgramUseScores());
   return candidates;
 }
 

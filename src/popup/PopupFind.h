@@ -13,8 +13,13 @@ class MenuItem;
 // Asked by the '*' key while a popup is open: the popup closes (with its open submenus), and
 // TakeFindRequest then tells its caller to open Find.
 void RequestFind();
-// Whether a '*' now asks for Find: only while a popup is tracked (a request left from an
-// earlier popup is dropped when the next one begins).
+// Takes '*' for `window` while a popup is shown (hotkey kPopupFindHotKey); false when another
+// window holds the key: '*' is then not the popup's, and asks for no Find.
+bool TakeFindKey(HWND window);
+// Lets '*' go after the popup, when TakeFindKey took it.
+void GiveFindKeyBack(HWND window);
+// Whether a '*' now asks for Find: only while a popup is tracked and '*' is the popup's (a
+// request left from an earlier popup is dropped when the next one begins).
 void AcceptFindRequests(bool accept);
 // True, once, after RequestFind.
 bool TakeFindRequest();

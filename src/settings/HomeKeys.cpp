@@ -29,29 +29,34 @@ bool ReadText(HKEY key, wchar_t const* name, std::wstring& value, DWORD* type = 
 }
 
 bool WriteText(HKEY key, wchar_t const* name, std::wstring const& value, DWORD type = REG_SZ) {
-  return RegSetValueExW(key, name, 0, type, reinterpret_cast<BYTE const*>(value.c_str()),
-                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+  return device::SetRegistryValue(key, name, type, value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
 }
 
-// Puts a backup back with the type it was taken with, and removes the backup.
-bool PutBack(HKEY key, wchar_t const* backup, wchar_t const* name) {
+// How putting a backup back went.
+enum class PutBackOutcome { kNoBackup, kPutBack, kNotWritten };
+
+// Puts a backup back with the type it was taken with, and removes the backup once the value
+// is written: a backup is the shell's own entry, and a failed write must not lose it.
+PutBackOutcome PutBack(HKEY key, wchar_t const* backup, wchar_t const* name) {
   std::wstring value;
   DWORD type = REG_SZ;
-  if (!ReadText(key, backup, value, &type)) return false;
-  WriteText(key, name, value, type);
+  if (!ReadText(key, backup, value, &type)) return PutBackOutcome::kNoBackup;
+  if (!WriteText(key, name, value, type)) return PutBackOutcome::kNotWritten;
   RegDeleteValueW(key, backup);
-  return true;
+  return PutBackOutcome::kPutBack;
 }
 
 bool Has(HKEY key, wchar_t const* name) {
   return RegQueryValueExW(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
-// Keeps the value there before the first takeover, once.
-void BackUp(HKEY key, wchar_t const* name, wchar_t const* backup, std::wstring const& ours) {
+// Keeps the value there before the first takeover, once; false when it is to be kept and could
+// not be written (the value must then stay as it is, or the shell's own would be lost).
+bool BackUp(HKEY key, wchar_t const* name, wchar_t const* backup, std::wstring const& ours) {
   std::wstring current;
   DWORD type = REG_SZ;
-  if (ReadText(key, name, current, &type) && current != ours && !Has(key, backup)) WriteText(key, backup, current, type);
+  if (ReadText(key, name, current, &type) && current != ours && !Has(key, backup)) return WriteText(key, backup, current, type);
+  return true;
 }
 
 HKEY OpenOrCreate(HKEY root, wchar_t const* path) {
@@ -100,61 +105,87 @@ bool EntryNames(std::wstring const& shortcut) {
   return names;
 }
 
-// The key stays the shell's (false) when the shortcut's path or the command would be too long,
-// or the shortcut or the shell's entry cannot be written: the entry never names a shortcut
-// that is not there (a takeover made before and renewed now goes back to the shell's own).
-bool TakeOverSoftKey(std::wstring const& command, std::wstring const& label) {
+// The key stays the shell's when the shortcut's path or the command would be too long, the
+// shortcut cannot be written, or the shell's entry cannot be kept as a backup: the entry never
+// names a shortcut that is not there (a takeover made before and renewed now goes back to the
+// shell's own), and is never overwritten unless the shell's own is kept.
+HomeKeysOutcome TakeOverSoftKey(std::wstring const& command, std::wstring const& label) {
   std::wstring const shortcut = HomeShortcutPath();
-  if (shortcut.empty() || command.empty()) return false;
+  if (shortcut.empty() || command.empty()) return HomeKeysOutcome::kTooLong;
   DeleteFileW(shortcut.c_str());
   if (!device::CreateShortcut(shortcut.c_str(), command.c_str())) {
     if (EntryNames(shortcut)) RestoreSoftKey();
-    return false;
+    return HomeKeysOutcome::kShortcutNotWritten;
   }
   HKEY key = OpenOrCreate(HKEY_CURRENT_USER, kHomeKeyEntry);
-  if (!key) return false;
-  BackUp(key, nullptr, L"DefaultBak", label);
-  BackUp(key, L"Open", L"OpenBak", shortcut);
-  bool const written = WriteText(key, L"Open", shortcut) && WriteText(key, nullptr, label);
+  if (!key) return HomeKeysOutcome::kEntryNotWritten;
+  HomeKeysOutcome outcome = HomeKeysOutcome::kTaken;
+  if (!BackUp(key, nullptr, L"DefaultBak", label) || !BackUp(key, L"Open", L"OpenBak", shortcut))
+    outcome = HomeKeysOutcome::kBackupNotWritten;
+  else if (!WriteText(key, L"Open", shortcut))
+    outcome = HomeKeysOutcome::kEntryNotWritten;
+  else if (!WriteText(key, nullptr, label))  // the key opens the program all the same
+    outcome = HomeKeysOutcome::kLabelNotWritten;
   RegCloseKey(key);
-  return written;
+  return outcome;
 }
 
-bool TakeOverStartKey(std::wstring const& command) {
+HomeKeysOutcome TakeOverStartKey(std::wstring const& command) {
   std::wstring const startCommand = Bounded(command + L"l");
-  if (command.empty() || startCommand.empty()) return false;
+  if (command.empty() || startCommand.empty()) return HomeKeysOutcome::kTooLong;
   HKEY key = OpenOrCreate(HKEY_LOCAL_MACHINE, kStartKeyEntry);
-  if (!key) return false;
-  BackUp(key, L"1", L"DefaultBak", startCommand);
-  bool const written = WriteText(key, L"1", startCommand);
+  if (!key) return HomeKeysOutcome::kEntryNotWritten;
+  HomeKeysOutcome outcome = HomeKeysOutcome::kTaken;
+  if (!BackUp(key, L"1", L"DefaultBak", startCommand))
+    outcome = HomeKeysOutcome::kBackupNotWritten;
+  else if (!WriteText(key, L"1", startCommand))
+    outcome = HomeKeysOutcome::kEntryNotWritten;
   RegCloseKey(key);
-  return written;
+  return outcome;
+}
+
+// Whether `name` holds `ours`: without a backup, only the program's own entry is replaced or
+// removed; another is the shell's, left as it is (a takeover that failed never wrote it).
+bool Holds(HKEY key, wchar_t const* name, std::wstring const& ours) {
+  std::wstring value;
+  return !ours.empty() && ReadText(key, name, value) && value == ours;
 }
 
 void RestoreStartKey() {
   HKEY key = OpenOrCreate(HKEY_LOCAL_MACHINE, kStartKeyEntry);
   if (!key) return;
-  if (!PutBack(key, L"DefaultBak", L"1")) WriteText(key, L"1", kStandardStartCommand);
+  bool const ours = Holds(key, L"1", Bounded(HomeKeyCommand() + L"l"));
+  if (PutBack(key, L"DefaultBak", L"1") == PutBackOutcome::kNoBackup && ours) WriteText(key, L"1", kStandardStartCommand);
   RegCloseKey(key);
 }
 
 void RestoreSoftKey() {
   HKEY key = OpenOrCreate(HKEY_CURRENT_USER, kHomeKeyEntry);
   if (!key) return;
-  if (!PutBack(key, L"DefaultBak", nullptr)) RegDeleteValueW(key, nullptr);
-  if (!PutBack(key, L"OpenBak", L"Open")) RegDeleteValueW(key, L"Open");
+  // The entry first: while it still names the shortcut, the next give-back knows the key for
+  // the program's and does the whole again.
+  bool const ours = Holds(key, L"Open", HomeShortcutPath());
+  PutBackOutcome const open = PutBack(key, L"OpenBak", L"Open");
+  if (open == PutBackOutcome::kNoBackup && ours) RegDeleteValueW(key, L"Open");
+  if (open != PutBackOutcome::kNotWritten &&
+      PutBack(key, L"DefaultBak", nullptr) == PutBackOutcome::kNoBackup && ours)
+    RegDeleteValueW(key, nullptr);
   RegCloseKey(key);
 }
 
 }  // namespace
 
-// Each key is handled on its own: one that cannot be taken over leaves the other done.
-bool TakeOverHomeKeys(int which, std::wstring const& label) {
+// Each key is handled on its own: one that cannot be taken over leaves the other done, and the
+// first failure is the one told.
+HomeKeysOutcome TakeOverHomeKeys(int which, std::wstring const& label) {
   std::wstring const command = HomeKeyCommand();
-  bool taken = true;
-  if (which == 0 || which == 2) taken = TakeOverSoftKey(command, label) && taken;
-  if (which == 1 || which == 2) taken = TakeOverStartKey(command) && taken;
-  return taken;
+  HomeKeysOutcome outcome = HomeKeysOutcome::kTaken;
+  if (which == 0 || which == 2) outcome = TakeOverSoftKey(command, label);
+  if (which == 1 || which == 2) {
+    HomeKeysOutcome const start = TakeOverStartKey(command);
+    if (outcome == HomeKeysOutcome::kTaken) outcome = start;
+  }
+  return outcome;
 }
 
 void RestoreHomeKeys(int which) {
@@ -175,7 +206,7 @@ bool SetAutoRun(bool on) {
   DeleteFileW(path.c_str());
   if (!on) return !AutoRunIsOn();
   std::wstring const command = ProgramCommand(L"-startup");
-  return !command.empty() && device::CreateShortcut(path.c_str(), command.c_str());
+  return !command.empty() && device::CreateShortcut(path.c_str(), command.c_str());  // none left when it fails
 }
 
 bool AutoRunIsOn() {
@@ -185,10 +216,19 @@ bool AutoRunIsOn() {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void TellHomeKeysNotTaken(HWND owner) {
+void TellHomeKeysNotTaken(HWND owner, HomeKeysOutcome outcome) {
   wchar_t folder[MAX_PATH] = {};
   if (!ProgramFolder(folder, true)) lstrcpynW(folder, L"\\", MAX_PATH);
-  ShowFileWarning(owner, IDS_HOME_KEYS_NOT_TAKEN, folder);
+  UINT message = 0;
+  switch (outcome) {
+    case HomeKeysOutcome::kTaken: return;
+    case HomeKeysOutcome::kTooLong: message = IDS_HOME_KEYS_NOT_TAKEN; break;
+    case HomeKeysOutcome::kShortcutNotWritten: message = IDS_HOME_KEYS_SHORTCUT_NOT_WRITTEN; break;
+    case HomeKeysOutcome::kBackupNotWritten: message = IDS_HOME_KEYS_BACKUP_NOT_WRITTEN; break;
+    case HomeKeysOutcome::kEntryNotWritten: message = IDS_HOME_KEYS_ENTRY_NOT_WRITTEN; break;
+    case HomeKeysOutcome::kLabelNotWritten: message = IDS_HOME_KEY_LABEL_NOT_WRITTEN; break;
+  }
+  ShowFileWarning(owner, message, folder);
 }
 
 void TellAutoRunNotSet(HWND owner, bool on) {

@@ -10,12 +10,22 @@ class MenuEngine;
 // The right soft key's label on the Home screen: the caption of menu 0's root.
 std::wstring HomeKeyLabel(MenuEngine const& engine);
 
-// Which keys: 0 the right soft key, 1 the Start key, 2 both. False when a chosen key stays the
-// shell's: the program's command or the shortcut's path would be longer than the phone takes
-// (259 characters), or the shortcut or the shell's entry could not be written.
-bool TakeOverHomeKeys(int which, std::wstring const& label);
-// Tells the user that the Home screen's keys could not be taken over.
-void TellHomeKeysNotTaken(HWND owner);
+// What became of a takeover: done, or the first thing that failed.
+enum class HomeKeysOutcome {
+  kTaken,
+  kTooLong,             // the program's command or the shortcut's path passes 259 characters
+  kShortcutNotWritten,  // the Home screen's shortcut could not be made whole
+  kBackupNotWritten,    // the shell's own entry could not be kept: the key stays the shell's
+  kEntryNotWritten,     // the shell's entry could not be written: the key stays the shell's
+  kLabelNotWritten,     // the right soft key opens the program, but under the shell's label
+};
+
+// Which keys: 0 the right soft key, 1 the Start key, 2 both, each handled on its own. A key
+// stays the shell's when the command or the shortcut's path would be too long, the shortcut
+// could not be written, or the shell's own entry could not be kept as a backup first.
+HomeKeysOutcome TakeOverHomeKeys(int which, std::wstring const& label);
+// Tells the user what became of a takeover that was not done.
+void TellHomeKeysNotTaken(HWND owner, HomeKeysOutcome outcome);
 void RestoreHomeKeys(int which);
 
 // "pdeck.lnk" in the Startup folder (made first when `create`), or empty when there is no

@@ -1,5 +1,6 @@
 #include "support/PictureCheck.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace picturecheck {
@@ -19,9 +20,9 @@ bool WithinBounds(std::uint64_t width, std::uint64_t height) {
 }
 
 // A bitmap's run-length stream (RLE8 when `nibbles` is false, RLE4 when true) from `p` to
-// `end`: every copy inside the stream, ended by its end-of-bitmap mark. Runs and moves past
-// the picture's edge are left to the decoder, which clips them (some writers run rows to an
-// even length).
+// `end`: every copy and move inside the stream. The decoders stop at the stream's end as at its
+// end-of-bitmap mark, which some writers leave out; runs and moves past the picture's edge are
+// left to them too, as they clip them (some writers run rows to an even length).
 bool RunLengthStreamSound(std::uint8_t const* p, std::uint8_t const* end, bool nibbles) {
   while (end - p >= 2) {
     std::uint32_t const count = p[0];
@@ -40,7 +41,7 @@ bool RunLengthStreamSound(std::uint8_t const* p, std::uint8_t const* end, bool n
     if (static_cast<std::uint64_t>(end - p) < bytes) return false;
     p += bytes;
   }
-  return false;  // the stream stops before its end mark
+  return p == end;  // the stream ends whole, without its end mark
 }
 
 }  // namespace
@@ -102,9 +103,13 @@ Verdict CheckBmp(std::uint8_t const* bytes, std::size_t size) {
     case 3: if (bitCount != 16 && bitCount != 32) return verdict; masks = infoSize == 40 ? 12 : 0; break;
     default: return verdict;  // embedded JPEG or PNG, or no compression known
   }
+  // A colour count past what the bits can index (a 4-bit picture that says 256, as some
+  // editors write) is read by the decoders as the largest table the bits have; bitmaps of more
+  // bits keep a table of up to 256 entries only as a hint for palette screens.
   std::uint64_t const largestTable = bitCount <= 8 ? (1ull << bitCount) : 256;
-  std::uint64_t const entries = coloursUsed ? coloursUsed : (bitCount <= 8 ? largestTable : 0);
-  if (entries > largestTable) return verdict;
+  std::uint64_t const entries =
+      coloursUsed ? std::min<std::uint64_t>(coloursUsed, largestTable) : (bitCount <= 8 ? largestTable : 0);
+  if (bitCount > 8 && coloursUsed > largestTable) return verdict;
   std::uint64_t const tableEnd = fileHeader + infoSize + masks + entries * entrySize;
   if (tableEnd > size || pixelsAt < fileHeader + infoSize + masks || pixelsAt > size) return verdict;
 
@@ -141,13 +146,12 @@ Verdict CheckGif(std::uint8_t const* bytes, std::size_t size) {
   if (size < 13) return verdict;
   std::uint32_t const screenWidth = U16(bytes + 6);
   std::uint32_t const screenHeight = U16(bytes + 8);
-  verdict.width = screenWidth;
-  verdict.height = screenHeight;
   if (screenWidth > kLargestSide || screenHeight > kLargestSide ||
       static_cast<std::uint64_t>(screenWidth) * screenHeight > kLargestArea)
     return verdict;
   std::size_t position = 13;
-  if (bytes[10] & 0x80) position += 3u << ((bytes[10] & 7) + 1);  // the global colour table
+  bool const globalTable = bytes[10] & 0x80;
+  if (globalTable) position += 3u << ((bytes[10] & 7) + 1);
   int images = 0;
   // A small file can hold many frames, each of them small when coded: what all of them take
   // when decoded is bounded too, and so is their number.
@@ -172,6 +176,14 @@ Verdict CheckGif(std::uint8_t const* bytes, std::size_t size) {
     std::uint8_t const flags = bytes[position + 8];
     position += 9;
     if (!WithinBounds(width, height)) return verdict;
+    // The decoders read an image's pixels through a colour table and fault without one.
+    if (!(flags & 0x80) && !globalTable) return verdict;
+    if (images == 0) {
+      // A logical screen of 0 x 0 (some writers leave it so) shows the first image at its own
+      // size; a screen that is given is what the picture measures.
+      verdict.width = screenWidth && screenHeight ? screenWidth : width;
+      verdict.height = screenWidth && screenHeight ? screenHeight : height;
+    }
     area += static_cast<std::uint64_t>(width) * height;
     if (area > 4 * static_cast<std::uint64_t>(kLargestArea) || images >= kMostFrames) return verdict;
     if (flags & 0x80) {  // a local colour table
@@ -186,7 +198,6 @@ Verdict CheckGif(std::uint8_t const* bytes, std::size_t size) {
     ++images;
   }
   if (images == 0) return verdict;
-  if (screenWidth == 0 || screenHeight == 0) return verdict;
   verdict.sound = true;
   return verdict;
 }
@@ -210,7 +221,8 @@ Verdict CheckJpeg(std::uint8_t const* bytes, std::size_t size) {
     std::uint8_t const marker = bytes[position++];
     if (marker == 0xD9) break;                                         // end of image
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // marks without a length
-    if (marker == 0x00 || marker == 0xD8) return verdict;
+    if (marker == 0x00) continue;  // a stuffed zero out of place: stray bytes, skipped as above
+    if (marker == 0xD8) return verdict;
     if (size - position < 2) return verdict;
     std::size_t const length = U16Big(bytes + position);
     if (length < 2 || length > size - position) return verdict;

@@ -11,10 +11,14 @@
 
 namespace picturecheck {
 
-// The program's pictures are icon strips and menu backgrounds of a few hundred pixels: no side
-// may pass this, and no picture may hold more pixels than kLargestArea (32 MB at 32 bits).
+// The program's pictures are icon strips and menu backgrounds of a few hundred pixels, kept
+// decoded for as long as their skin is in use, on a phone of 32-64 MB in all. No side may pass
+// kLargestSide (a strip of 12 icons is long and thin), and no picture may hold more pixels than
+// kLargestArea: 4 MB at 32 bits, three and a half times the largest screen of these phones
+// (480 x 640) and thirteen times the common one, so a background that covers the screen at any
+// size fits, and one picture can never take a large part of the phone's memory.
 std::uint32_t const kLargestSide = 4096;
-std::uint64_t const kLargestArea = 8ull * 1024 * 1024;
+std::uint64_t const kLargestArea = 1024ull * 1024;
 
 enum class Kind { kUnknown, kBmp, kGif, kJpeg };
 
@@ -32,7 +36,7 @@ Kind KindOf(std::uint8_t const* bytes, std::size_t size);
 // run-length stream, walked to its end mark inside the picture) within the file.
 Verdict CheckBmp(std::uint8_t const* bytes, std::size_t size);
 // A GIF: every block walked to the trailer (or to the file's end after a whole block) inside
-// the file, at least one image.
+// the file, at least one image, and a colour table for every image (its own or the file's).
 Verdict CheckGif(std::uint8_t const* bytes, std::size_t size);
 // A JPEG: every segment walked, one frame header, a scan, and the end of image inside the file.
 Verdict CheckJpeg(std::uint8_t const* bytes, std::size_t size);

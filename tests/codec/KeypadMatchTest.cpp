@@ -132,3 +132,58 @@ TEST(KeypadMatch, MatchesComeBestFirstThenInTheMenusOrder) {
   EXPECT_TRUE(keypad::Narrow({}, u"6").empty()) << "an empty menu";
   EXPECT_TRUE(keypad::Narrow({}, u"").empty()) << "an empty menu, nothing typed";
 }
+
+// Scores order the matches within each kind alone: a higher score never lifts an item over a
+// better kind of match, and equal scores keep the menu's order.
+TEST(KeypadMatch, ScoresOrderEachKindOfMatchAndEqualScoresKeepTheMenusOrder) {
+  std::vector<std::u16string> const menu = {u"Open Notes", u"Mute", u"Notes", u"Media Player", u"Nothing", u"Office"};
+  std::vector<keypad::KeyedText> texts;
+  for (auto const& caption : menu) texts.push_back(keypad::ToKeys(caption));
+  struct Case {
+    char const* what;
+    std::vector<double> scores;
+    std::u16string digits;
+    std::vector<std::size_t> found;
+  } const cases[] = {
+      {"no scores at all", {0, 0, 0, 0, 0, 0}, u"6", {0, 1, 2, 3, 4, 5}},
+      {"equal scores", {2, 2, 2, 2, 2, 2}, u"6", {0, 1, 2, 3, 4, 5}},
+      {"the most used first", {0, 3, 0, 0, 0, 1}, u"6", {1, 5, 0, 2, 3, 4}},
+      {"within the caption starts only", {9, 0, 0, 0, 1, 0}, u"668", {4, 2, 0}},
+      {"initials stay after starts", {0, 0, 0, 5, 0, 0}, u"67", {0, 3}},
+      {"nothing typed", {0, 0, 1, 0, 0, 2}, u"", {5, 2, 0, 1, 3, 4}},
+  };
+  for (auto const& c : cases) EXPECT_EQ(c.found, keypad::Narrow(texts, c.digits, &c.scores)) << c.what;
+  std::vector<double> const wrongCount = {5};
+  EXPECT_EQ((std::vector<std::size_t>{0, 1, 2, 3, 4, 5}), keypad::Narrow(texts, u"6", &wrongCount))
+      << "scores that are not one for each text are not used";
+}
+
+// The letters a row marks are those the digits matched: a word's start on, across blanks, the
+// initials, an accented letter with its combining accents.
+TEST(KeypadMatch, TheMatchedLettersAreTheOnesTheDigitsMatched) {
+  struct Case {
+    std::u16string caption;
+    std::u16string digits;
+    char const* marks;  // '^' under each marked unit
+  } const cases[] = {
+      {u"Open Notes", u"6", "^"},
+      {u"Open Notes", u"668", "     ^^^"},
+      {u"John Smith", u"564676", "^^^^ ^^"},
+      {u"Media Player", u"67", "^     ^"},
+      {u"MediaPlayer", u"67", "^    ^"},
+      {u"Caf\u00e9 Cr\u00e8me", u"2233", "^^^^"},
+      {u"Cafe\u0301 Noir", u"2233", "^^^^^"},
+      {u"Notes2", u"2", "     ^"},
+      {u"Notes", u"", ""},
+      {u"Notes", u"9", ""},
+      {u"Notes", u"6a", ""},
+  };
+  for (auto const& c : cases) {
+    std::vector<bool> const marks = keypad::MatchedUnits(c.caption, c.digits);
+    ASSERT_EQ(c.caption.size(), marks.size());
+    std::string shown;
+    for (bool mark : marks) shown += mark ? '^' : ' ';
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    EXPECT_EQ(c.marks, shown) << Utf8(c.caption) << " with " << Utf8(c.digits);
+  }
+}

@@ -59,6 +59,22 @@ Bytes RunLengthBitmap() {
   return b;
 }
 
+std::uint32_t U32At(Bytes const& b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16)) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+// kGif with its colour table moved from the file to the image.
+Bytes GifWithLocalTableOnly() {
+  Bytes b = kGif;
+  Bytes const table(b.begin() + 13, b.begin() + 19);
+  b[10] = 0;
+  b.erase(b.begin() + 13, b.begin() + 19);
+  std::size_t const image = 13 + 8;  // after the graphic control extension
+  b[image + 9] = 0x80;               // a local table of two entries
+  b.insert(b.begin() + static_cast<std::ptrdiff_t>(image + 10), table.begin(), table.end());
+  return b;
+}
+
 Bytes Cut(Bytes b, std::size_t size) {
   b.resize(size);
   return b;
@@ -85,6 +101,21 @@ TEST(PictureCheck, WholePicturesOfEachKindAreSoundWithTheirSize) {
       {"GIF", kGif, Kind::kGif, 3, 2},
       {"JPEG", kJpeg, Kind::kJpeg, 3, 2},
       {"JPEG with stray bytes between segments", smallpictures::JpegWithStrayBytes(), Kind::kJpeg, 3, 2},
+      {"JPEG with FF 00 between segments", smallpictures::JpegWithStuffedZero(), Kind::kJpeg, 3, 2},
+      {"4-bit bitmap whose colour count says 256", [] {
+         Bytes b = Bitmap(4, 2, 4);
+         Put32(b, 46, 256);
+         return b;
+       }(), Kind::kBmp, 4, 2},
+      {"run-length bitmap without its end mark", [] {
+         Bytes b = RunLengthBitmap();
+         b.resize(b.size() - 2);  // the stream ends with the second line's end
+         Put32(b, 34, U32At(b, 34) - 2);
+         return b;
+       }(), Kind::kBmp, 3, 2},
+      {"GIF whose logical screen is 0 x 0", smallpictures::GifWithScreenOf0By0(), Kind::kGif, 3, 2},
+      {"GIF with a local colour table only", GifWithLocalTableOnly(), Kind::kGif, 3, 2},
+      {"the largest area", Bitmap(1024, 1024, 1), Kind::kBmp, 1024, 1024},
   };
   for (Case const& c : cases) {
     Verdict const v = Check(c.bytes);
@@ -138,6 +169,7 @@ TEST(PictureCheck, HeadersThatClaimTooMuchOrMakeNoSenseAreDamaged) {
                                           64)},
       {"a side past the largest", Bitmap(kLargestSide + 1, 1, 24)},
       {"more pixels than the largest area", Bitmap(kLargestSide, kLargestSide, 1)},
+      {"one row more than the largest area", Bitmap(1024, 1025, 1)},
       {"no width", bitmap([](Bytes& b) { Put32(b, 18, 0); })},
       {"a negative width", bitmap([](Bytes& b) { Put32(b, 18, 0xFFFFFFFD); })},
       {"no height", bitmap([](Bytes& b) { Put32(b, 22, 0); })},
@@ -150,14 +182,20 @@ TEST(PictureCheck, HeadersThatClaimTooMuchOrMakeNoSenseAreDamaged) {
       {"pixels past the end", bitmap([](Bytes& b) { Put32(b, 10, 60); })},
       {"pixels inside the header", bitmap([](Bytes& b) { Put32(b, 10, 20); })},
       {"a colour table past the end", bitmap([](Bytes& b) { Put32(b, 46, 200); })},
-      {"more colours than the bits hold", [] {
+      {"a 4-bit colour count of 256 over a table cut short", [] {
          Bytes b = Bitmap(3, 2, 4);
-         Put32(b, 46, 17);
+         Put32(b, 46, 256);
+         Put32(b, 10, 14 + 40 + 4);  // pixels after the first entry
+         return Cut(b, 14 + 40 + 15 * 4);
+       }()},
+      {"more colours than a 24-bit picture's hint holds", [] {
+         Bytes b = Bitmap(3, 2, 24);
+         Put32(b, 46, 257);
          return b;
        }()},
-      {"a run-length stream without its end", [] {
+      {"a run-length stream that ends inside a move", [] {
          Bytes b = RunLengthBitmap();
-         b[b.size() - 1] = 0;  // the end mark made an end of line
+         b[b.size() - 1] = 2;  // the end mark made a move, with nothing after it
          return b;
        }()},
       {"a run-length copy past the stream", [] {
@@ -174,6 +212,8 @@ TEST(PictureCheck, HeadersThatClaimTooMuchOrMakeNoSenseAreDamaged) {
       {"a GIF colour table past the end", gif([](Bytes& b) { b[10] = 0xF7; })},
       {"a GIF block of no known kind", gif([](Bytes& b) { b[0x13] = 0x22; })},
       {"a GIF code size of 12", gif([](Bytes& b) { b[0x25] = 12; })},
+      {"a GIF with no colour table at all", smallpictures::kGifWithoutColourTable},
+      {"a GIF screen of 4096 x 2048 (32 MB decoded)", gif([](Bytes& b) { Put16(b, 6, 4096); Put16(b, 8, 2048); })},
       {"a GIF with no image", Bytes{0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 3, 0, 2, 0, 0, 0, 0, 0x3b}},
       {"a JPEG frame of 30000 x 30000", jpeg([&](Bytes& b) {
          b[frame + 5] = 0x75;
@@ -181,6 +221,7 @@ TEST(PictureCheck, HeadersThatClaimTooMuchOrMakeNoSenseAreDamaged) {
          b[frame + 7] = 0x75;
          b[frame + 8] = 0x30;
        })},
+      {"a JPEG frame of 4096 x 2048 (32 MB decoded) in 286 bytes", smallpictures::JpegOf4096By2048()},
       {"a JPEG frame with no height", jpeg([&](Bytes& b) { b[frame + 5] = b[frame + 6] = 0; })},
       {"a JPEG frame of no components", jpeg([&](Bytes& b) { b[frame + 9] = 0; })},
       {"a JPEG segment longer than the file", jpeg([](Bytes& b) { b[4] = 0xFF; })},
@@ -209,9 +250,10 @@ TEST(PictureCheck, KindComesFromTheFirstBytesAndEachCheckTakesOnlyItsOwn) {
 // that code into a few bytes each, or a JPEG of thousands of scans.
 TEST(PictureCheck, ManyFramesOrScansInASmallFileAreDamaged) {
   auto gif = [](int frames) {
-    Bytes b = {'G', 'I', 'F', '8', '9', 'a', 0, 0x10, 0, 0x08, 0, 0, 0};  // a 4096 x 2048 screen
+    // A 1024 x 1024 screen with a table of two colours.
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a', 0, 0x04, 0, 0x04, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF};
     for (int i = 0; i < frames; ++i) {
-      Bytes frame = {0x2C, 0, 0, 0, 0, 0, 0x10, 0, 0x08, 0, 2, 1, 0, 0};  // 4096 x 2048, one byte of code
+      Bytes frame = {0x2C, 0, 0, 0, 0, 0, 0x04, 0, 0x04, 0, 2, 1, 0, 0};  // 1024 x 1024, one byte of code
       b.insert(b.end(), frame.begin(), frame.end());
     }
     b.push_back(0x3B);

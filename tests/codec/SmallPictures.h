@@ -41,4 +41,37 @@ inline std::vector<std::uint8_t> JpegWithStrayBytes() {
   return bytes;
 }
 
+// kJpeg with FF 00 after its first segment, as a writer that stuffs zeros everywhere leaves it.
+inline std::vector<std::uint8_t> JpegWithStuffedZero() {
+  std::vector<std::uint8_t> bytes = kJpeg;
+  std::uint8_t const stuffed[] = {0xFF, 0x00};
+  bytes.insert(bytes.begin() + 20, std::begin(stuffed), std::end(stuffed));
+  return bytes;
+}
+
+// kJpeg whose frame claims 4096 x 2048: 286 bytes that would decode into 32 MB.
+inline std::vector<std::uint8_t> JpegOf4096By2048() {
+  std::vector<std::uint8_t> bytes = kJpeg;
+  std::size_t const frame = 0x9e;  // FF C0
+  bytes[frame + 5] = 0x08;
+  bytes[frame + 6] = 0x00;
+  bytes[frame + 7] = 0x10;
+  bytes[frame + 8] = 0x00;
+  return bytes;
+}
+
+// kGif with a logical screen of 0 x 0, as some writers leave it.
+inline std::vector<std::uint8_t> GifWithScreenOf0By0() {
+  std::vector<std::uint8_t> bytes = kGif;
+  for (std::size_t at = 6; at < 10; ++at) bytes[at] = 0;
+  return bytes;
+}
+
+// A GIF whose image has no colour table, its own or the file's: the platform's GIF decoder
+// reads a null pointer on it.
+inline std::vector<std::uint8_t> const kGifWithoutColourTable = {
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x03, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x02, 0x00, 0x00, 0x02, 0x03, 0x84, 0x11, 0x50, 0x00, 0x3b,
+};
+
 }  // namespace smallpictures

@@ -231,8 +231,9 @@ bool IsCopyName(std::wstring const& name) {
 
 // Each start's first save keeps the menu as it was among the earlier menus, through a temporary
 // file; the program is killed at random moments around that first save. The copies kept before
-// stay byte for byte, a new copy is the menu as the session found it, whole, a temporary file
-// left behind is never taken for a copy, and the menu itself is always a saved menu, whole.
+// stay byte for byte (a copy the menu came back to moves up to the newest number), a new copy is
+// the menu as the session found it, whole, a temporary file left behind is never taken for a
+// copy, and the menu itself is always a saved menu, whole.
 TEST_F(CrashedSave, AKillWhileAnEarlierCopyIsWrittenLeavesTheCopiesAndTheMenuWhole) {
   std::wstring const file = ProgramFolder() + L"default.menu";
   LRESULT const items = ItemsAfterAFirstStart();
@@ -294,15 +295,28 @@ TEST_F(CrashedSave, AKillWhileAnEarlierCopyIsWrittenLeavesTheCopiesAndTheMenuWho
         continue;
       }
       ASSERT_TRUE(IsAWholeMenu(captions, bytes)) << "every copy is a whole menu";
-      auto const kept = copiesBefore.find(name);
-      if (kept != copiesBefore.end()) {
-        EXPECT_EQ(kept->second, bytes) << "a copy kept before stays byte for byte";
-      } else {
+      // A copy kept before may have moved to another number (the menu came back to it, which
+      // makes it the newest), but it is the same bytes.
+      bool const keptBefore = std::any_of(copiesBefore.begin(), copiesBefore.end(), [&](auto const& copy) {
+        return IsCopyName(copy.first) && copy.second == bytes;
+      });
+      if (!keptBefore) {
         ++added;
         EXPECT_EQ(before, bytes) << "a new copy is the menu as the session found it";
       }
     }
     EXPECT_LE(added, 1);
+    // Every copy kept before stays byte for byte, but for the oldest, which goes only to make
+    // room for a new one.
+    int lost = 0;
+    for (auto const& [name, bytes] : copiesBefore) {
+      if (!IsCopyName(name)) continue;
+      bool const stays = std::any_of(copiesAfter.begin(), copiesAfter.end(), [&](auto const& copy) {
+        return IsCopyName(copy.first) && copy.second == bytes;
+      });
+      lost += stays ? 0 : 1;
+    }
+    EXPECT_LE(lost, added) << "a copy kept before stays byte for byte";
     ASSERT_TRUE(ReadCaptions(after, captions));
   }
   // The next session lists what is kept: no copy is damaged, and no temporary file counts.

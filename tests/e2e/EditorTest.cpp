@@ -4,7 +4,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
+
 #include "Phone.h"
+#include "device/HotKeys.h"
+#include "menu/MenuRecord.h"
 #include "resources/resource.h"
 
 using namespace phone;
@@ -282,6 +286,20 @@ TEST_F(Editor, NewSmsTakesPlusStarAndHashAsTheNumbersModeTypesThem) {
   EXPECT_EQ(L"-service \"SMS\" -to \"+44*31#+0*\"", Wide(MenuFileRecords(L"default.menu")[2].record.parameters));
 }
 
+// However text reaches the number field (a program that sets it, say), the item's command line
+// holds only the number's characters: a quote would break it.
+TEST_F(Editor, NewSmsSavesOnlyTheNumbersCharactersWhateverTheFieldHolds) {
+  ASSERT_TRUE(Choose(VK_F2, IDM_INSERT_NEW_SMS));
+  ASSERT_TRUE(WaitForDialog(L"SMS Number"));
+  HWND const field = FocusedWindow();
+  ASSERT_NE(nullptr, field);
+  SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"ab\"c 1\" +2"));
+  ASSERT_TRUE(TypeText(L"", L"ab\"c 1\" +2"));
+  PressKey(VK_F1);
+  ASSERT_TRUE(RightFileIs(L"Popdeck(Popdeck Editor,New SMS)"));
+  EXPECT_EQ(L"-service \"SMS\" -to \"1+2\"", Wide(MenuFileRecords(L"default.menu")[2].record.parameters));
+}
+
 TEST_F(Editor, PreviewShowsTheSelectedMenuAndBackReturnsToTheTree) {
   // Posted: the preview's popup opens on the thread of the File drop-down, in its place.
   PostMessageW(editor, WM_COMMAND, IDM_PREVIEW, 0);
@@ -345,4 +363,62 @@ TEST_F(EditorDefaults, ANewRightMenuListsContactsWhenTheStartMenuHasThem) {
   EXPECT_TRUE(WaitUntil([] { return MenuFileShape(L"left.menu") == L"Left Menu(Popdeck Editor,Contacts)"; }));
   // The commands run in order: once the second has written its file, the first has run too.
   EXPECT_EQ(L"Popdeck(Popdeck Editor,Contacts)", MenuFileShape(L"default.menu"));
+}
+
+namespace {
+
+// The editor in the phone beside its shell, whose Tray holds the volume keys (the menus' keys
+// are the right soft key here, so the program does not take them).
+class EditorBesideTheShell : public PhoneTest {
+ protected:
+  void SetUp() override {
+    ResetMenuFiles();
+    ASSERT_TRUE(HoldRightSoftKeySettings(500));
+    menufile::MenuFileWriter right;
+    right.Record(menufile::MenuRecord{1, u"Popdeck", u"", u""});
+    for (char16_t const* caption : {u"A", u"B", u"C"}) right.Record(menufile::MenuRecord{0, caption, u"\\a.exe", u""});
+    right.EndList();
+    right.EndList();
+    ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
+    ASSERT_TRUE(shell.StartProgram(L"P:\\Windows\\phoneshell.exe", L""));
+    ASSERT_TRUE(WaitUntil([] { return FindWindowW(L"Tray", L"Tray") != nullptr; }));
+    ASSERT_TRUE(program.Start(L""));
+    ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && IsWindowVisible(editor); }));
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor && FocusedWindow() == Tree(); })) << PhoneState();
+    ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; }, 15000)) << "the keys are taken";
+  }
+  void TearDown() override {
+    if (HWND window = FindEditor()) PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, program.WaitForExit(5000));
+    ClearSettings();
+    ResetMenuFiles();
+  }
+  HWND Tree() const { return GetDlgItem(editor, IDC_TREE); }
+
+  Program shell;
+  Program program;
+  HWND editor = nullptr;
+};
+
+}  // namespace
+
+// On the phone the editor's bar overrides the volume keys: they move the selected item whoever
+// holds them as hotkeys, here the shell's Tray.
+TEST_F(EditorBesideTheShell, TheVolumeKeysMoveTheSelectedItemWhileTheShellHoldsThem) {
+  HWND const tray = FindWindowW(L"Tray", L"Tray");
+  ASSERT_EQ(tray, device::HotKeyOwner(VK_F6));
+  ASSERT_EQ(tray, device::HotKeyOwner(VK_F7));
+  // B selected: the root, then A, then B.
+  HTREEITEM const b = TreeView_GetNextSibling(Tree(), TreeView_GetChild(Tree(), TreeView_GetSelection(Tree())));
+  ASSERT_NE(nullptr, b);
+  PressKeys(VK_DOWN, 2);
+  ASSERT_TRUE(WaitUntil([&] { return TreeView_GetSelection(Tree()) == b; }));
+  PressKey(VK_F7);  // volume down
+  EXPECT_TRUE(WaitUntil([] { return MenuFileShape(L"default.menu") == L"Popdeck(A,C,B)"; }))
+      << "volume down moves it down";
+  PressKey(VK_F6);
+  PressKey(VK_F6);
+  EXPECT_TRUE(WaitUntil([] { return MenuFileShape(L"default.menu") == L"Popdeck(B,A,C)"; }))
+      << "volume up twice moves it to the top";
+  EXPECT_EQ(tray, device::HotKeyOwner(VK_F7)) << "the keys stay the shell's";
 }

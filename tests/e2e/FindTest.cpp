@@ -9,6 +9,7 @@
 
 #include "Phone.h"
 #include "device/HotKeys.h"
+#include "find/UseScoresFile.h"
 #include "menu/MenuRecord.h"
 #include "resources/resource.h"
 
@@ -40,6 +41,7 @@ void WriteFindMenus() {
   right.EndList();
   right.EndList();
   right.Record(Shortcut(u"Mute", u"688"));
+  right.Record({0, u"Lost", u"\\Windows\\lost.exe", u""});  // a program that is not there
   right.EndList();
   right.EndList();
   ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
@@ -109,7 +111,7 @@ class FindInPopup : public PhoneTest {
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == Home(); }));
   }
   void TearDown() override {
-    if (FindPage()) PressKey(VK_F2);
+    if (FindPage()) PostMessageW(FindPage(), WM_COMMAND, IDM_FIND_CANCEL, 0);
     if (OpenPopup()) PressKey(VK_ESCAPE);
     EXPECT_TRUE(CloseProgramOf(Messaging()));
     if (HWND window = FindEditor()) PostMessageW(window, WM_CLOSE, 0, 0);
@@ -191,7 +193,7 @@ TEST_F(FindInPopup, APopupFoundOpensInItsCornerAndCancelRunsNothing) {
   PressKey(VK_F8);
   ASSERT_TRUE(FindOpens());
   ASSERT_TRUE(TypeDigit('6', L"6: 9 items", L"Open Notes"));
-  PressKey(VK_F2);  // Cancel
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_FIND_RUN_BAR, IDM_FIND_CANCEL));
   ASSERT_TRUE(WaitUntil([] { return FindPage() == nullptr; }));
   EXPECT_FALSE(WaitUntil([] { return Messaging() != nullptr || OpenPopup() != nullptr; }, kNothingHappensWithin))
       << "Cancel ran something";
@@ -227,6 +229,123 @@ TEST_F(FindInPopup, TheArrowsMoveTheHighlightAndTheActionRunsIt) {
   EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 14")) << Narrow(MessagingText());
 }
 
+namespace {
+
+// The score the program's file keeps for the shortcut that writes to `to` (0 for none, -1 for a
+// file that is missing or not sound).
+double KeptScore(std::u16string const& caption, std::u16string const& to) {
+  std::vector<std::uint8_t> const bytes = ReadFileBytes(ProgramFolder() + L"usage.dat");
+  auto const entries = usage::ReadScores(std::string(bytes.begin(), bytes.end()));
+  if (!entries) return -1;
+  std::uint64_t const identity = usage::Identity(caption, u"\\windows\\tmail.exe", u"-service \"SMS\" -to \"" + to + u"\"");
+  for (auto const& entry : *entries)
+    if (entry.identity == identity) return entry.score;
+  return 0;
+}
+
+// The captions of the first `count` rows the list shows.
+std::vector<std::wstring> FirstRows(std::size_t count) {
+  std::vector<std::wstring> rows;
+  for (int i = 0; i < static_cast<int>(count); ++i) rows.push_back(ListRowText(FindList(), i));
+  return rows;
+}
+
+}  // namespace
+
+// A phone never used lists the menu's order; an item run three times (Mute, the last of the
+// items starting with m, n or o) then comes first for its digits and, with nothing typed, at
+// the top as one of the items used most, also after the program started again; Forget Most
+// Used, after its question, gives the menu's order back.
+TEST_F(FindInPopup, AnItemRunThreeTimesComesFirstAndForgettingGivesTheMenusOrderBack) {
+  std::vector<std::wstring> const menuOrder = {L"Open Notes", L"Office", L"Notes", L"Mute"};
+  ASSERT_TRUE(HoldForPopup());
+  PressKey(VK_F8);
+  ASSERT_TRUE(FindOpens());
+  EXPECT_EQ(L"Open Notes", ListRowText(FindList(), 0)) << "nothing typed, no history: the menu's order";
+  ASSERT_TRUE(TypeDigit('6', L"6: 9 items", L"Open Notes"));
+  EXPECT_EQ(menuOrder, FirstRows(4)) << "no history: today's order";
+  PostMessageW(FindPage(), WM_COMMAND, IDM_FIND_CANCEL, 0);
+  ASSERT_TRUE(WaitUntil([] { return FindPage() == nullptr; }));
+  EXPECT_EQ(-1, KeptScore(u"Mute", u"688")) << "nothing run, nothing written";
+
+  for (int run = 1; run <= 3; ++run) {
+    ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; }));
+    ASSERT_TRUE(HoldForPopup()) << "run " << run;
+    PressKey(VK_F8);
+    ASSERT_TRUE(FindOpens());
+    ASSERT_TRUE(TypeDigit('6', L"6: 9 items", run == 1 ? L"Open Notes" : L"Mute"));
+    ASSERT_TRUE(TypeDigit('8', L"68: 1 item", L"Mute"));
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitUntil([] { return Messaging() != nullptr; }));
+    EXPECT_NE(std::wstring::npos, MessagingText().find(L"To: 688"));
+    ASSERT_TRUE(CloseProgramOf(Messaging()));
+    ASSERT_TRUE(WaitUntil([&] { return KeptScore(u"Mute", u"688") >= run - 0.01; })) << "run " << run << " written";
+  }
+
+  auto mostUsedFirst = [&]() -> ::testing::AssertionResult {
+    if (!WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; })) return ::testing::AssertionFailure() << "no keys";
+    if (auto shown = HoldForPopup(); !shown) return shown;
+    PressKey(VK_F8);
+    if (auto opened = FindOpens(); !opened) return opened;
+    if (!WaitUntil([] { return ListRowText(FindList(), 0) == L"Mute" && ListRowText(FindList(), 1) == L"Open Notes"; }))
+      return ::testing::AssertionFailure() << "nothing typed: " << Narrow(ListRowText(FindList(), 0)) << ", then "
+                                           << Narrow(ListRowText(FindList(), 1));
+    // A look at the mark of the items used most, beside the tests.
+    RoundTrip(FindPage());
+    SaveScreen(TestFolder() + L"find-most-used-" + std::to_wstring(ScreenWidth()) + L"x" + std::to_wstring(ScreenHeight()) +
+               L".bmp");
+    if (auto typed = TypeDigit('6', L"6: 9 items", L"Mute"); !typed) return typed;
+    std::vector<std::wstring> const expected = {L"Mute", L"Open Notes", L"Office", L"Notes"};
+    if (FirstRows(4) != expected) return ::testing::AssertionFailure() << "then " << Narrow(ListRowText(FindList(), 1));
+    return ::testing::AssertionSuccess();
+  };
+  ASSERT_TRUE(mostUsedFirst()) << "three runs put Mute first";
+  PostMessageW(FindPage(), WM_COMMAND, IDM_FIND_CANCEL, 0);
+  ASSERT_TRUE(WaitUntil([] { return FindPage() == nullptr; }));
+
+  // The scores are read from the file at the next start.
+  ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; }));
+  PostMessageW(editor, WM_CLOSE, 0, 0);
+  ASSERT_NE(STILL_ACTIVE, program.WaitForExit(10000));
+  ASSERT_TRUE(program.Start(L""));
+  ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && IsWindowVisible(editor); }));
+  ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; }, 15000));
+  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor) && GetForegroundWindow() == Home(); }));
+  ASSERT_TRUE(mostUsedFirst()) << "after the program started again";
+
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_FIND_RUN_BAR, IDM_FIND_FORGET));
+  ASSERT_TRUE(WaitForDialog(L"Confirm"));
+  PressKey('Y');
+  ASSERT_TRUE(WaitForDialog(L"Find"));
+  ASSERT_TRUE(WaitUntil([] { return FirstRows(4) == std::vector<std::wstring>{L"Open Notes", L"Office", L"Notes", L"Mute"}; }))
+      << "forgotten: " << Narrow(ListRowText(FindList(), 0)) << " first";
+  EXPECT_TRUE(WaitUntil([] { return KeptScore(u"Mute", u"688") == 0; })) << "the file is empty";
+}
+
+// An item runs while the program may handle other messages (the platform tells of a program
+// that is not there in a box of its own, whose loop takes the editor's commands): File > Exit
+// then, before the run returns, ends the program cleanly; nothing of the menus is used after it.
+TEST_F(FindInPopup, ExitWhileAnItemRunsEndsTheProgramCleanly) {
+  ASSERT_TRUE(HoldForPopup());
+  PressKey(VK_F8);
+  ASSERT_TRUE(FindOpens());
+  for (WORD digit : {'5', '6', '7'}) PressKey(digit);
+  ASSERT_TRUE(TypeDigit('8', L"5678: 1 item", L"Lost"));
+  DWORD process = 0;
+  GetWindowThreadProcessId(editor, &process);
+  PressKey(VK_RETURN);
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    box = FindWindowW(L"#32770", nullptr);
+    DWORD owner = 0;
+    if (box) GetWindowThreadProcessId(box, &owner);
+    return box && owner == process && IsWindowVisible(box);
+  })) << "no box tells of the missing program: " << PhoneState();
+  PostMessageW(editor, WM_COMMAND, IDM_EXIT, 0);
+  EXPECT_EQ(0u, program.WaitForExit(10000)) << "the program ends cleanly";
+}
+
 // Find over another program: closing it gives that program the front back, its text box
 // focused, as closing the popup would.
 TEST_F(FindInPopup, ClosingFindOverAProgramLeavesThatProgramInFront) {
@@ -260,7 +379,7 @@ class FindInEditor : public PhoneTest {
     ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == Tree(); }));
   }
   void TearDown() override {
-    if (FindPage()) PressKey(VK_F2);
+    if (FindPage()) PostMessageW(FindPage(), WM_COMMAND, IDM_FIND_CANCEL, 0);
     if (HWND window = FindEditor()) PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, program.WaitForExit(5000));
     ClearSettings();
@@ -281,7 +400,7 @@ TEST_F(FindInEditor, FindSelectsAnItemOnADeepPageWithThePopupsAboveItOpen) {
   ASSERT_TRUE(ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_FIND));
   ASSERT_TRUE(FindOpens());
   ASSERT_TRUE(TypeDigit('6', L"6: 10 items", L"Open Notes")) << "both menus: Notebook too";
-  PressKey(VK_F2);  // Cancel leaves the tree as it was
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_FIND_SELECT_BAR, IDM_FIND_CANCEL));  // leaves the tree as it was
   ASSERT_TRUE(WaitUntil([&] { return FindPage() == nullptr && GetForegroundWindow() == editor; }));
   EXPECT_EQ(before, Selected());
 

@@ -72,6 +72,8 @@ class OtherPrograms : public PhoneTest {
   // goes again with Back.
   ::testing::AssertionResult MessagingComesAndGoes() {
     HWND const before = GetForegroundWindow();
+    // The page has finished coming up before another program comes over it.
+    if (!RoundTrip(before)) return ::testing::AssertionFailure() << "the page in front does not answer";
     Program messaging;
     if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L""))
       return ::testing::AssertionFailure() << "the messaging program did not start";
@@ -87,6 +89,7 @@ class OtherPrograms : public PhoneTest {
 
   // A program comes to the front over a popup of ours and stays.
   ::testing::AssertionResult MessagingComesOver(Program& messaging) {
+    if (!RoundTrip(GetForegroundWindow())) return ::testing::AssertionFailure() << "the window in front does not answer";
     if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L""))
       return ::testing::AssertionFailure() << "the messaging program did not start";
     if (!WaitUntil([] { return Messaging() && GetForegroundWindow() == Messaging(); }))
@@ -97,6 +100,14 @@ class OtherPrograms : public PhoneTest {
   ::testing::AssertionResult HoldForPopup() {
     HoldKey(VK_F2, 800);
     return WaitForPopup();
+  }
+
+  // Every soft-key report the shell's Tray took has reached the bar in front and been handled.
+  ::testing::AssertionResult KeysHandedOver() {
+    HWND const tray = FindWindowW(L"Tray", L"Tray");
+    if (!tray || !RoundTrip(tray)) return ::testing::AssertionFailure() << "the Tray does not answer";
+    if (!RoundTrip(editor)) return ::testing::AssertionFailure() << "the program does not answer";
+    return ::testing::AssertionSuccess();
   }
 
   // The right soft key is the program's again, held in wait for the next hold.
@@ -184,10 +195,13 @@ TEST_F(OtherPrograms, EveryPageAnswersItsKeysAfterAnotherProgramClosedOverIt) {
          PressKey(VK_F8);
          return WaitForDialog(L"Find");
        },
-       [cancels] {
+       [editorWindow] {
          HWND const list = FocusedWindow();
          if (auto moved = ListRowMovesDown(list); !moved) return moved;
-         return cancels();
+         // Cancel, from the Menu soft key's drop-down.
+         if (auto chosen = ChooseCommand(VK_F2, IDR_FIND_SELECT_BAR, IDM_FIND_CANCEL); !chosen) return chosen;
+         if (WaitUntil([&] { return GetForegroundWindow() == editorWindow; })) return ::testing::AssertionSuccess();
+         return ::testing::AssertionFailure() << "Cancel did not close Find; " << PhoneState();
        }},
       {"Insert Shortcut", [] {
          if (auto chosen = ChooseCommand(VK_F2, IDR_MAIN_MENU, IDM_INSERT_SHORTCUT); !chosen) return chosen;
@@ -257,13 +271,15 @@ TEST_F(OtherPrograms, ASoftKeyHeldInAPageIsOnePress) {
   ASSERT_TRUE(WaitForDialog(L"Option"));
   HoldKey(VK_F1, 1200);
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; })) << PhoneState();
-  ASSERT_TRUE(RoundTrip(editor));
-  EXPECT_EQ(0, VisiblePopups()) << "the repeats of OK opened the editor's File menu";
+  ASSERT_TRUE(KeysHandedOver());
+  EXPECT_FALSE(WaitUntil([] { return VisiblePopups() > 0; }, kNothingHappensWithin))
+      << "the repeats of OK opened the editor's File menu";
 
   HoldKey(VK_F1, 1200);
   ASSERT_TRUE(WaitUntil([] { return VisiblePopups() == 1; })) << PhoneState();
-  ASSERT_TRUE(RoundTrip(editor));
-  EXPECT_EQ(1, VisiblePopups()) << "the repeats of the press that opened File closed it";
+  ASSERT_TRUE(KeysHandedOver());
+  EXPECT_FALSE(WaitUntil([] { return VisiblePopups() != 1; }, kNothingHappensWithin))
+      << "the repeats of the press that opened File closed it";
   PressKey(VK_F1);
   EXPECT_TRUE(WaitUntil([] { return VisiblePopups() == 0; })) << "a new press did not close File; " << PhoneState();
   EXPECT_EQ(editor, GetForegroundWindow());
@@ -283,14 +299,59 @@ TEST_F(ShellSoftKeys, CancelHeldInTheFilePickerClosesOnlyThePicker) {
   ASSERT_TRUE(WaitForDialog(L"Select File"));
   HoldKey(VK_F2, 1500);
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == insert; })) << PhoneState();
-  ASSERT_TRUE(RoundTrip(insert));
-  EXPECT_TRUE(IsWindowVisible(insert)) << "the repeats of Cancel closed Insert Shortcut too";
-  EXPECT_EQ(0, VisiblePopups()) << "the repeats of Cancel opened a drop-down";
+  ASSERT_TRUE(KeysHandedOver());
+  EXPECT_FALSE(WaitUntil([&] { return !IsWindowVisible(insert) || VisiblePopups() > 0; }, kNothingHappensWithin))
+      << "the repeats of Cancel closed Insert Shortcut too, or opened a drop-down";
   wchar_t text[64] = {};
   GetDlgItemTextW(insert, GetDlgCtrlID(caption), text, 64);
   EXPECT_STREQ(L"Notes", text) << "the typed caption is lost";
   PressKey(VK_F2);  // Cancel
   EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; })) << PhoneState();
+}
+
+// The Home screen's right soft key set to start the editor, held: the press starts it, and the
+// repeats that reach the editor's bar while the key is still down open nothing.
+TEST_F(ShellSoftKeys, TheRepeatsOfAPressThatStartedThePageAreNoPress) {
+  wchar_t const* const homeKey = L"Software\\Microsoft\\home\\keys\\113";
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, homeKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  wchar_t before[MAX_PATH] = {};
+  DWORD size = sizeof(before);
+  bool const hadOpen = RegQueryValueExW(key, L"Open", nullptr, nullptr, reinterpret_cast<BYTE*>(before), &size) == ERROR_SUCCESS;
+  std::wstring const path = ProgramPath();
+  RegSetValueExW(key, L"Open", 0, REG_SZ, reinterpret_cast<BYTE const*>(path.c_str()),
+                 static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
+  bool const hidden = WaitUntil([&] { return !IsWindowVisible(editor) && GetForegroundWindow() == Home(); });
+  if (hidden) {
+    HoldKey(VK_F2, 2500);
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; })) << PhoneState();
+    EXPECT_TRUE(KeysHandedOver());
+    EXPECT_FALSE(WaitUntil([] { return VisiblePopups() > 0; }, kNothingHappensWithin))
+        << "the repeats opened the editor's Edit menu";
+  }
+  if (hadOpen)
+    RegSetValueExW(key, L"Open", 0, REG_SZ, reinterpret_cast<BYTE const*>(before), static_cast<DWORD>((wcslen(before) + 1) * sizeof(wchar_t)));
+  else
+    RegDeleteValueW(key, L"Open");
+  RegCloseKey(key);
+  ASSERT_TRUE(hidden) << PhoneState();
+}
+
+// A drop-down open when another program comes to the front closes: back in front, the editor's
+// keys move its tree, not a menu left open out of sight.
+TEST_F(OtherPrograms, ADropDownThatLosesTheFrontCloses) {
+  ASSERT_TRUE(OpenSoftKeyMenu(VK_F1));
+  Program messaging;
+  ASSERT_TRUE(MessagingComesOver(messaging));
+  EXPECT_TRUE(WaitUntil([] { return VisiblePopups() == 0; })) << "File stayed open behind the messaging program";
+  PressKey(VK_ESCAPE);
+  ASSERT_NE(STILL_ACTIVE, messaging.WaitForExit(10000));
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor && FocusedWindow() == Tree(); })) << PhoneState();
+  HTREEITEM const next = TreeView_GetNextVisible(Tree(), TreeView_GetSelection(Tree()));
+  PressKey(VK_DOWN);
+  EXPECT_TRUE(WaitUntil([&] { return TreeView_GetSelection(Tree()) == next; })) << "Down did not reach the tree";
+  EXPECT_EQ(0, VisiblePopups());
 }
 
 // A popup that another program comes over closes, the keys are the program's again, and the
@@ -355,13 +416,15 @@ TEST_F(OtherPrograms, APageAndItsBarComeToTheFrontTogether) {
   ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_OPTION));
   ASSERT_TRUE(WaitForDialog(L"Option"));
   HWND const options = FindTitled(L"Option");
+  // The page has finished coming up (its last activation is behind it) before Home is pressed.
+  ASSERT_TRUE(RoundTrip(options));
+  HWND const optionsBar = FindOwnedWindow(options, L"PhoneMenuBar");
   PressKey(VK_LWIN);
   ASSERT_TRUE(WaitUntil([] { return GetForegroundWindow() == Home(); })) << PhoneState();
   Program again;
   ASSERT_TRUE(again.Start(L""));
   EXPECT_NE(STILL_ACTIVE, again.WaitForExit(10000)) << "the second start did not hand over to the first";
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == options; })) << PhoneState();
-  HWND const optionsBar = FindOwnedWindow(options, L"PhoneMenuBar");
   EXPECT_TRUE(WaitUntil([&] { return Above(optionsBar, options) && Above(optionsBar, Home()); }))
       << "Options' soft keys are not with it";
   PressKey(VK_F2);  // Cancel

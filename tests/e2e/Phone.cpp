@@ -508,6 +508,75 @@ std::wstring ListRowText(HWND list, int row) {
   return text;
 }
 
+RECT ListRowRect(HWND list, int row) {
+  RECT rect = {};
+  RemoteBuffer remote(list, sizeof(RECT));
+  RECT query = {};
+  query.left = LVIR_BOUNDS;
+  if (!remote.Write(&query, sizeof(query))) return rect;
+  if (!SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.Address()))) return rect;
+  if (!remote.Read(&rect, sizeof(rect), 0)) return {};
+  MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+std::vector<std::uint32_t> ScreenPixels(RECT const& area) {
+  int const width = area.right - area.left;
+  int const height = area.bottom - area.top;
+  std::vector<std::uint32_t> pixels;
+  if (width <= 0 || height <= 0) return pixels;
+  HDC const screen = GetDC(nullptr);
+  HDC const memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP const bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap && bits) {
+    HGDIOBJ const old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    GdiFlush();
+    auto const* words = static_cast<std::uint32_t const*>(bits);
+    pixels.assign(words, words + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    SelectObject(memory, old);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+bool SaveScreen(std::wstring const& path) {
+  RECT const screen = {0, 0, ScreenWidth(), ScreenHeight()};
+  std::vector<std::uint32_t> const pixels = ScreenPixels(screen);
+  if (pixels.empty()) return false;
+  BITMAPFILEHEADER file = {};
+  BITMAPINFOHEADER header = {};
+  header.biSize = sizeof(header);
+  header.biWidth = screen.right;
+  header.biHeight = -screen.bottom;
+  header.biPlanes = 1;
+  header.biBitCount = 32;
+  DWORD const size = static_cast<DWORD>(pixels.size() * 4);
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof(file) + sizeof(header);
+  file.bfSize = file.bfOffBits + size;
+  std::string bytes(reinterpret_cast<char const*>(&file), sizeof(file));
+  bytes.append(reinterpret_cast<char const*>(&header), sizeof(header));
+  bytes.append(reinterpret_cast<char const*>(pixels.data()), size);
+  return static_cast<bool>(WriteWholeFile(path, bytes));
+}
+
+std::wstring TestFolder() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path);
+  return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
 std::wstring TreeItemText(HWND tree, HTREEITEM item) {
   int const capacity = 260;
   RemoteBuffer remote(tree, sizeof(TVITEMW) + capacity * sizeof(wchar_t));
@@ -639,7 +708,7 @@ std::wstring MenuFileShape(wchar_t const* name) {
 }
 
 void ResetMenuFiles() {
-  for (wchar_t const* name : {L"default.menu", L"left.menu", L"default.menu.bak", L"left.menu.bak"})
+  for (wchar_t const* name : {L"default.menu", L"left.menu", L"default.menu.bak", L"left.menu.bak", L"usage.dat"})
     DeleteFileW((ProgramFolder() + name).c_str());
   // The earlier menus kept beside them go too.
   std::wstring const earlier = ProgramFolder() + L"Earlier\\";

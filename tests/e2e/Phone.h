@@ -124,6 +124,13 @@ bool CloseProgramOf(HWND window, DWORD milliseconds = 5000);
 
 // The text of a row of a list view of the program, or empty.
 std::wstring ListRowText(HWND list, int row);
+// Where a row of a list view of the program lies on the screen (empty when it is not shown).
+RECT ListRowRect(HWND list, int row);
+// The screen's pixels in `area` (0x00RRGGBB, row by row), and the whole screen as a bitmap file.
+std::vector<std::uint32_t> ScreenPixels(RECT const& area);
+bool SaveScreen(std::wstring const& path);
+// The folder of the test program (the build folder), ending in '\'.
+std::wstring TestFolder();
 // The text of an item of a tree view of the program, or empty.
 std::wstring TreeItemText(HWND tree, HTREEITEM item);
 // The entries of the drop-down of a soft key of the window in front, as each shows when the

@@ -421,7 +421,74 @@ TEST_F(Screen, TheFindPageShowsWhole) {
   EXPECT_TRUE(WalkDialog(L"Find"));
   EXPECT_TRUE(WholeOnPage(find, GetDlgItem(find, IDC_FIND_LABEL)));
   EXPECT_TRUE(WholeOnPage(find, list));
-  ASSERT_TRUE(CancelDialog(L"Find"));
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_FIND_SELECT_BAR, IDM_FIND_CANCEL));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(find); }));
+}
+
+// The letters the digits matched stand out in each row, the highlighted one too: a word's
+// start, initials and an accented letter. The first row (the same item, highlighted, before
+// and after the digit) is drawn otherwise once its first letter is marked. Screenshots of each
+// step go beside the tests: find-marks-WIDTHxHEIGHT-STEP.bmp.
+TEST_F(Screen, FindMarksTheLettersTheDigitsMatched) {
+  ResetMenuFiles();
+  auto shortcut = [](std::u16string caption) {
+    return menufile::MenuRecord{0, std::move(caption), u"\\Windows\\notes.exe", u""};
+  };
+  menufile::MenuFileWriter right;
+  right.Record(menufile::MenuRecord{1, u"Popdeck", u"", u""});
+  for (char16_t const* caption : {u"Media Player", u"Cr\u00e8me Br\u00fbl\u00e9e Recipes", u"My Pictures", u"Open Notes"})
+    right.Record(shortcut(caption));
+  right.EndList();
+  right.EndList();
+  ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
+  menufile::MenuFileWriter left;
+  left.Record(menufile::MenuRecord{1, u"Left Menu", u"", u""});
+  left.EndList();
+  left.EndList();
+  ASSERT_TRUE(WriteMenuFile(L"left.menu", left.Bytes()));
+  ASSERT_TRUE(NoKeySettings());
+  StartEditor();
+  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == GetDlgItem(editor, 1007); }));
+  PressKey(VK_F8);
+  ASSERT_TRUE(WaitForDialog(L"Find"));
+  HWND const find = FindTitled(L"Find");
+  HWND const list = GetDlgItem(find, IDC_FIND_LIST);
+  std::wstring const screen = std::to_wstring(ScreenWidth()) + L"x" + std::to_wstring(ScreenHeight());
+  auto shot = [&](wchar_t const* step) {
+    ASSERT_TRUE(RoundTrip(find));
+    EXPECT_TRUE(SaveScreen(TestFolder() + L"find-marks-" + screen + L"-" + step + L".bmp"));
+  };
+  auto firstRowIs = [&](wchar_t const* caption) {
+    return WaitUntil([&] { return ListRowText(list, 0) == caption && SelectedListRow(list) == 0; });
+  };
+  ASSERT_TRUE(firstRowIs(L"Media Player"));
+  ASSERT_TRUE(RoundTrip(find));
+  RECT const row = ListRowRect(list, 0);
+  ASSERT_LT(row.top, row.bottom);
+  std::vector<std::uint32_t> const plain = ScreenPixels(row);
+  shot(L"0-nothing");
+
+  PressKey('6');
+  ASSERT_TRUE(WaitUntil([&] { return ListRowText(list, 1) == L"My Pictures"; }));
+  ASSERT_TRUE(firstRowIs(L"Media Player"));
+  ASSERT_TRUE(RoundTrip(find));
+  EXPECT_NE(plain, ScreenPixels(row)) << "the first row's M is marked";
+  shot(L"1-word-start");
+
+  PressKey('7');  // Open (a caption's start), then the initials of Media Player and My Pictures
+  ASSERT_TRUE(firstRowIs(L"Open Notes"));
+  ASSERT_TRUE(WaitUntil([&] { return ListRowText(list, 1) == L"Media Player"; }));  // a wide screen shows two rows
+  shot(L"2-initials");
+
+  PressKey(VK_ESCAPE);
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(firstRowIs(L"Media Player"));
+  for (WORD digit : {'2', '7', '3', '6'}) PressKey(digit);  // "Crèm"
+  ASSERT_TRUE(firstRowIs(L"Cr\u00e8me Br\u00fbl\u00e9e Recipes"));
+  shot(L"3-accents");
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_FIND_SELECT_BAR, IDM_FIND_CANCEL));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(find); }));
 }
 
 // A dialog that shows more controls after it opened (a command's type turned from Sleep to Copy

@@ -1,8 +1,8 @@
-// A phone that turns its screen (a sliding keyboard opened): the editor and an open dialog fill
-// the turned screen and keep every control on it, and both held keys' popups, paged again for
-// the turned screen, sit whole in their corners. The display takes the landscape size among its
-// modes but offers no way back to the portrait one, so these tests run last, in a phone of their
-// own (see tests/CMakeLists.txt), which stays turned.
+// A phone that turns its screen (a sliding keyboard opened) in the middle of things: the editor
+// and an open dialog fill the turned screen and keep every control on it, both held keys' popups,
+// paged again for the turned screen, sit whole in their corners, and an open drop-down, a
+// question and Find from a popup follow the turn. These tests run in a phone of their own at the
+// common screen (see tests/CMakeLists.txt); each turns it back when it ends.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -94,6 +94,9 @@ class TurnedScreen : public PhoneTest {
     program.WaitForExit(5000);
     ClearSettings();
     ResetMenuFiles();
+    if (ScreenWidth() != width) {
+      EXPECT_TRUE(TurnScreen(width, height)) << "the phone does not turn back";
+    }
   }
   int const width = ScreenWidth();
   int const height = ScreenHeight();
@@ -144,11 +147,6 @@ TEST_F(TurnedScreen, TheEditorADialogAndBothPopupsFollowTheTurnedScreen) {
     if (menu == 0) HoldKey(VK_F2, 800);
     else PressKey(VK_F7);
     ASSERT_TRUE(WaitForPopup()) << what;
-    // The window that owns a popup over the Home screen stays beside the turned screen.
-    RECT host;
-    GetWindowRect(GetForegroundWindow(), &host);
-    EXPECT_TRUE(host.left >= ScreenWidth() || host.right <= 0 || host.top >= ScreenHeight() || host.bottom <= 0)
-        << what << ": the popup's window is on the screen at " << Describe(host);
     RECT popup;
     GetWindowRect(OpenPopup(), &popup);
     EXPECT_TRUE(popup.left >= 0 && popup.top >= 0 && popup.right <= screen.right && popup.bottom <= screen.bottom)
@@ -171,6 +169,25 @@ namespace {
   if (!WaitUntil([&] { return device::HotKeyOwner(VK_F7) == editor; }, 15000))
     return ::testing::AssertionFailure() << "the program did not take its keys";
   return ::testing::AssertionSuccess();
+}
+
+// The editor hidden, the right soft key held over the Home screen: its popup is open.
+::testing::AssertionResult PopupOverTheHomeScreen(HWND editor, HWND home) {
+  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
+  if (!WaitUntil([&] { return GetForegroundWindow() == home; }))
+    return ::testing::AssertionFailure() << "the Home screen is not in front; " << PhoneState();
+  if (!WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; }))
+    return ::testing::AssertionFailure() << "the program does not hold the right soft key";
+  HoldKey(VK_F2, 800);
+  return WaitForPopup();
+}
+
+// The window in front, which owns a popup shown over the Home screen, lies beside the screen.
+::testing::AssertionResult OwnerBesideTheScreen() {
+  RECT r;
+  GetWindowRect(GetForegroundWindow(), &r);
+  if (r.left >= ScreenWidth() || r.right <= 0 || r.top >= ScreenHeight() || r.bottom <= 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the popup's window is on the screen at " << Describe(r);
 }
 
 bool Inside(RECT const& r, RECT const& screen) {
@@ -228,12 +245,8 @@ TEST_F(TurnedScreen, AMessageBoxFollowsTheTurnedScreen) {
 TEST_F(TurnedScreen, APopupFoundInFindAfterATurnOpens) {
   HWND editor = nullptr;
   ASSERT_TRUE(StartEditor(program, editor));
-  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
   HWND const home = FindWindowW(L"DesktopExplorerWindow", nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; }));
-  ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; }));
-  HoldKey(VK_F2, 800);
-  ASSERT_TRUE(WaitForPopup());
+  ASSERT_TRUE(PopupOverTheHomeScreen(editor, home));
   PressKey(VK_F8);
   ASSERT_TRUE(WaitForDialog(L"Find"));
   HWND const find = FindTitled(L"Find");
@@ -248,8 +261,28 @@ TEST_F(TurnedScreen, APopupFoundInFindAfterATurnOpens) {
   RECT popup = {};
   GetWindowRect(OpenPopup(), &popup);
   EXPECT_EQ(ScreenWidth(), popup.right) << "the popup is at " << Describe(popup);
+  EXPECT_TRUE(OwnerBesideTheScreen());
   PressKey(VK_ESCAPE);
   ASSERT_TRUE(WaitForDialog(L"Find"));
-  PressKey(VK_F2);  // Cancel
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_FIND_RUN_BAR, IDM_FIND_CANCEL));
   EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; })) << PhoneState();
+}
+
+// The window that owns the popups shown over the Home screen, put away after a popup before the
+// turn, stays beside the turned screen when the next popup shows it.
+TEST_F(TurnedScreen, ThePopupsWindowStaysBesideTheTurnedScreen) {
+  HWND editor = nullptr;
+  ASSERT_TRUE(StartEditor(program, editor));
+  HWND const home = FindWindowW(L"DesktopExplorerWindow", nullptr);
+  ASSERT_TRUE(PopupOverTheHomeScreen(editor, home));
+  EXPECT_TRUE(OwnerBesideTheScreen());
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return OpenPopup() == nullptr && GetForegroundWindow() == home; })) << PhoneState();
+  ASSERT_TRUE(TurnScreen(height, width));
+  ASSERT_TRUE(WaitUntil([&] { return device::HotKeyOwner(VK_F2) == editor; }));
+  HoldKey(VK_F2, 800);
+  ASSERT_TRUE(WaitForPopup());
+  EXPECT_TRUE(OwnerBesideTheScreen());
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return OpenPopup() == nullptr && GetForegroundWindow() == home; })) << PhoneState();
 }

@@ -84,6 +84,21 @@ grep -qE "^default.000004.menu  $when  damaged$" list.txt || fail "the damaged c
 grep -qx "default.000003.menu  missing" list.txt || fail "the missing copy is not named: $(cat list.txt)"
 expect_failure "list-earlier of a missing folder" "cannot read nowhere" "$menutext" list-earlier nowhere
 
+# Two names of one number are one copy, listed under the name the program gives it.
+cp Earlier/default.000001.menu Earlier/default.0000001.menu
+"$menutext" list-earlier Earlier > list.txt || true
+[ "$(grep -c '^default\.0*1\.menu' list.txt)" -eq 1 ] && grep -qE "^default.000001.menu  $when  0 items$" list.txt ||
+  fail "two names of copy 1 are listed as: $(grep '^default\.0*1\.' list.txt)"
+rm Earlier/default.0000001.menu
+
+# A copy whose time cannot be read (here a link to nowhere) says so.
+if ln -s nowhere Earlier/default.000009.menu 2> /dev/null; then
+  "$menutext" list-earlier Earlier > list.txt || true
+  grep -qx "default.000009.menu  (time unknown)  damaged" list.txt ||
+    fail "a copy whose time cannot be read is listed as: $(grep 000009 list.txt)"
+  rm Earlier/default.000009.menu
+fi
+
 # A copy far larger than a menu's bound is read no further than the bound and a byte: here a
 # pipe that would give 64 MB; the writer is cut off once the listing has read what it needs.
 if command -v mkfifo > /dev/null; then

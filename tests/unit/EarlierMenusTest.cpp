@@ -178,6 +178,8 @@ TEST_F(EarlierStore, NoCopyIsTheSameAsAnyKeptCopyOfItsMenu) {
   ASSERT_TRUE(Keep(0, Version(2)));
   ASSERT_TRUE(Keep(0, Version(1)));
   EXPECT_EQ(CopyFiles(0, 1, 2), FilesIn(folder)) << "the same as an older copy";
+  EXPECT_EQ(Version(1), Copy(0, 2)) << "which is now the newest";
+  EXPECT_EQ(Version(2), Copy(0, 1));
   ASSERT_TRUE(Keep(0, Version(3)));
   EXPECT_EQ(CopyFiles(0, 1, 3), FilesIn(folder)) << "a menu kept nowhere yet takes the next number";
   EXPECT_EQ(Version(3), Copy(0, 3));
@@ -187,6 +189,67 @@ TEST_F(EarlierStore, NoCopyIsTheSameAsAnyKeptCopyOfItsMenu) {
   // A copy of the same size with other bytes is no match.
   ASSERT_TRUE(Keep(0, Version(3, u"Popdecx")));
   EXPECT_EQ(Joined(CopyFiles(0, 1, 4), CopyFiles(1, 1, 1)), FilesIn(folder));
+}
+
+// The menu the same as an older copy (restored from it, and now kept before a write): that
+// copy becomes the newest, kept now, and the newer ones move down a number in their order, so
+// that the state the user chose goes no sooner than any session's, and no copy is missing.
+TEST_F(EarlierStore, AMenuTheSameAsAnOlderCopyMakesItTheNewestKeptNow) {
+  for (int version = 1; version <= 5; ++version) ASSERT_TRUE(Keep(0, Version(version)));
+  SYSTEMTIME const longAgo = {2020, 1, 3, 1, 12, 0, 0, 0};
+  FILETIME stamp;
+  ASSERT_TRUE(SystemTimeToFileTime(&longAgo, &stamp));
+  HANDLE file = CreateFileW((folder + L"\\" + NameOf(0, 2)).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &stamp));
+  CloseHandle(file);
+
+  ASSERT_TRUE(Keep(0, Version(2)));
+  EXPECT_EQ(CopyFiles(0, 1, 5), FilesIn(folder));
+  for (auto const& [number, version] : {std::pair{1u, 1}, {2u, 3}, {3u, 4}, {4u, 5}, {5u, 2}})
+    EXPECT_EQ(Version(version), Copy(0, number)) << "copy " << number;
+  EarlierMenuList const list = ListEarlierMenus(folder.c_str());
+  EXPECT_EQ(0u, list.missing) << "no number is left empty";
+  ASSERT_EQ(5u, list.copies.size());
+  EXPECT_EQ(5u, list.copies[0].number);
+  EXPECT_EQ(2u, list.copies[0].items);
+  ULARGE_INTEGER const kept = {{list.copies[0].kept.dwLowDateTime, list.copies[0].kept.dwHighDateTime}};
+  ULARGE_INTEGER const old = {{stamp.dwLowDateTime, stamp.dwHighDateTime}};
+  EXPECT_GT(kept.QuadPart, old.QuadPart) << "its time is now, not the old copy's";
+
+  // Nine sessions later it is still there, as long as the copy of any of those sessions.
+  for (int version = 6; version <= 14; ++version) ASSERT_TRUE(Keep(0, Version(version)));
+  EXPECT_EQ(CopyFiles(0, 5, 14), FilesIn(folder));
+  EXPECT_EQ(Version(2), Copy(0, 5));
+}
+
+// Two names of one number ("default.000012.menu", "default.0000012.menu") are one copy: listed
+// once, counted once against the limits, and gone together.
+TEST_F(EarlierStore, OneCopyForEachNumberWhateverItsDigits) {
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  ASSERT_TRUE(WriteAll(folder + L"\\default.000011.menu", Version(1)));
+  ASSERT_TRUE(WriteAll(folder + L"\\default.000012.menu", Version(2)));
+  ASSERT_TRUE(WriteAll(folder + L"\\default.0000012.menu", Version(2)));
+  ASSERT_TRUE(WriteAll(folder + L"\\left.000000007.menu", Version(3, u"Left Menu")));
+  EarlierMenuList list = ListEarlierMenus(folder.c_str());
+  std::vector<std::pair<int, std::uint32_t>> listed;
+  for (EarlierMenu const& copy : list.copies) listed.push_back({copy.menu, copy.number});
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ((std::vector<std::pair<int, std::uint32_t>>{{0, 11}, {0, 12}, {1, 7}}), listed);
+  auto const twelve = std::find_if(list.copies.begin(), list.copies.end(), [](EarlierMenu const& c) { return c.number == 12; });
+  ASSERT_NE(list.copies.end(), twelve);
+  EXPECT_EQ(folder + L"\\default.000012.menu", twelve->path) << "under the name the program gives it";
+  EXPECT_EQ(0u, list.missing);
+
+  // Two copies a menu: 12 and the new 13 stay, 11 goes.
+  ASSERT_TRUE(Keep(0, Version(3), {2, earlier::kBytesPerMenu}));
+  EXPECT_EQ((std::vector<std::wstring>{L"default.0000012.menu", L"default.000012.menu", L"default.000013.menu",
+                                       L"left.000000007.menu"}),
+            FilesIn(folder));
+  ASSERT_TRUE(Keep(0, Version(4), {2, earlier::kBytesPerMenu}));
+  EXPECT_EQ((std::vector<std::wstring>{L"default.000013.menu", L"default.000014.menu", L"left.000000007.menu"}),
+            FilesIn(folder))
+      << "both names of 12 go";
 }
 
 TEST_F(EarlierStore, AMenuThatIsMissingDamagedOrTooLargeIsNotKept) {
@@ -421,28 +484,29 @@ TEST_F(EarlierSessions, ARestorePutsACopyBackAndKeepsTheMenuAsItWas) {
   EXPECT_EQ(CopyFiles(0, 1, 3), Copies()) << "a change after the restore is in the restore's session";
 }
 
-// The oldest copy goes only once the menu's own file is written: a menu restored from the
-// oldest copy is never on disk nowhere, even when its write fails.
 // Restores one after another in one session, as a user looking for the right copy makes them:
-// each restore keeps the menu as it was before it unless a copy holds it already, so the
-// copies the user is looking through stay, and no two copies hold the same menu.
+// each restore keeps the menu as it was before it, as the newest copy: the first the menu of
+// the session before, each later one the copy restored before it, which moves up from its
+// number. The copies the user is looking through stay, and no two copies hold the same menu.
 TEST_F(EarlierSessions, SeveralRestoresInOneSessionKeepTheCopiesLookedThrough) {
   for (int session = 0; session < 11; ++session) {
     StartSession();
     Add(kRightMenu, (L"Item " + std::to_wstring(session)).c_str());
   }
   ASSERT_EQ(CopyFiles(0, 2, 11), Copies());
-  std::vector<Bytes> kept;
+  std::vector<Bytes> kept;  // copies 2 to 11 as they were kept
   for (std::uint32_t number = 2; number <= 11; ++number) kept.push_back(ReadAll(std::wstring(folder) + L"\\" + NameOf(0, number)));
   Bytes const current = ReadAll(paths[kRightMenu]);
+  auto const original = [&](std::uint32_t number) { return kept[number - 2]; };
 
   StartSession();
   for (std::uint32_t number : {5u, 6u, 7u}) {
-    SCOPED_TRACE("restore of copy " + std::to_string(number));
+    SCOPED_TRACE("restore of the copy first kept as " + std::to_string(number));
     // As File > Earlier Menus restores a copy: read again, a new session, the menu replaced.
     EarlierMenuList const list = ListEarlierMenus(folder);
-    auto const copy = std::find_if(list.copies.begin(), list.copies.end(),
-                                   [&](EarlierMenu const& c) { return c.menu == kRightMenu && c.number == number; });
+    auto const copy = std::find_if(list.copies.begin(), list.copies.end(), [&](EarlierMenu const& c) {
+      return c.menu == kRightMenu && ReadAll(c.path) == original(number);
+    });
     ASSERT_NE(list.copies.end(), copy) << "the copy is still listed";
     FileBytes bytes;
     ASSERT_TRUE(ReadEarlierMenu(*copy, bytes));
@@ -451,13 +515,16 @@ TEST_F(EarlierSessions, SeveralRestoresInOneSessionKeepTheCopiesLookedThrough) {
     EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), ReadAll(paths[kRightMenu]));
   }
   // The first restore kept the menu of the session before as copy 12, which pushed the oldest
-  // out; the menus the next two restores replaced were copies 5 and 6 already.
+  // out; the next two made the copies they replaced (5, then 6) the newest.
   EXPECT_EQ(CopyFiles(0, 3, 12), Copies());
-  EXPECT_EQ(current, ReadAll(std::wstring(folder) + L"\\" + NameOf(0, 12)));
-  for (std::uint32_t number = 3; number <= 11; ++number)
-    EXPECT_EQ(kept[number - 2], ReadAll(std::wstring(folder) + L"\\" + NameOf(0, number))) << number;
+  std::vector<Bytes> const expected = {original(3), original(4), original(7), original(8), original(9),
+                                       original(10), original(11), current, original(5), original(6)};
+  for (std::uint32_t number = 3; number <= 12; ++number)
+    EXPECT_EQ(expected[number - 3], ReadAll(std::wstring(folder) + L"\\" + NameOf(0, number))) << number;
 }
 
+// The oldest copy goes only once the menu's own file is written: a menu restored from the
+// oldest copy is never on disk nowhere, even when its write fails.
 TEST_F(EarlierSessions, TheOldestCopyGoesOnlyOnceTheMenuIsWritten) {
   for (int session = 0; session < 11; ++session) {
     StartSession();

@@ -102,3 +102,32 @@ TEST(FindCandidates, ThePathNamesThePopupsBelowTheRootOrTheMenuItself) {
         << std::string(c.caption, c.caption + wcslen(c.caption));
   }
 }
+
+// The same popups in the two menus, each holding an item of the same name: the editor's Find
+// (over both menus) names the menu in each path, so that the two rows read apart; Find from a
+// popup, over its one menu, needs no menu's name.
+TEST(FindCandidates, OverBothMenusThePathNamesTheMenu) {
+  std::vector<std::unique_ptr<MenuItem>> items;
+  auto add = [&](wchar_t const* caption, int kind, MenuItem* parent) {
+    items.push_back(std::make_unique<MenuItem>(caption, kind == kShortcut ? L"\\Windows\\notes.exe" : L"", L"", kind));
+    items.back()->AttachTo(parent, nullptr);
+    return items.back().get();
+  };
+  MenuItem* right = add(L"Popdeck", kPopup, nullptr);
+  add(L"Notes", kShortcut, add(L"Tools", kPopup, right));
+  add(L"Mute", kShortcut, right);
+  MenuItem* left = add(L"Left Menu", kPopup, nullptr);
+  add(L"Notes", kShortcut, add(L"Tools", kPopup, left));
+
+  FindCandidates both;
+  both.Collect({right, left}, FindCandidates::Use::kSelect);
+  std::vector<std::wstring> paths;
+  for (std::size_t i = 0; i < both.Size(); ++i) paths.push_back(both.PathOf(i, L" > "));
+  EXPECT_EQ((Names{L"Popdeck", L"Popdeck > Tools", L"Popdeck", L"Left Menu", L"Left Menu > Tools"}), paths);
+
+  FindCandidates one;
+  one.Collect({right}, FindCandidates::Use::kRun);
+  paths.clear();
+  for (std::size_t i = 0; i < one.Size(); ++i) paths.push_back(one.PathOf(i, L" > "));
+  EXPECT_EQ((Names{L"Popdeck", L"Tools", L"Popdeck"}), paths);
+}

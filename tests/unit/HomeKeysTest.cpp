@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestWindows.h"
+#include "device/Device.h"
 #include "editor/ImportShortcuts.h"
 #include "menu/MenuEditing.h"
 #include "menu/MenuEngine.h"
@@ -83,8 +84,17 @@ TEST_F(Takeover, OnlyTheChosenKeyIsTakenAndRestoringWithoutBackupsGivesTheShells
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kStart, L"DefaultBak");
   RestoreHomeKeys(2);
   EXPECT_EQ(kStandardStartCommand, Read(HKEY_LOCAL_MACHINE, kStart, L"1"));
+  // The right soft key was never taken: its entries are the shell's, and stay.
+  EXPECT_EQ(L"Messaging", Read(HKEY_CURRENT_USER, kHome, nullptr));
+  EXPECT_EQ(L"\\windows\\tmail.exe", Read(HKEY_CURRENT_USER, kHome, L"Open"));
+  // Taken, and its backups lost: the program's own entries go.
+  ASSERT_EQ(HomeKeysOutcome::kTaken, TakeOverHomeKeys(0, L"Popdeck"));
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, kHome, L"DefaultBak");
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, kHome, L"OpenBak");
+  RestoreHomeKeys(0);
   EXPECT_EQ(L"(none)", Read(HKEY_CURRENT_USER, kHome, nullptr)) << "no backup: the value goes";
   EXPECT_EQ(L"(none)", Read(HKEY_CURRENT_USER, kHome, L"Open"));
+  DeleteFileW((Program().substr(0, Program().find_last_of(L'\\') + 1) + L"pdeck.lnk").c_str());
 }
 
 TEST_F(Takeover, AnExpandableStringIsBackedUpAndRestoredWithItsType) {
@@ -105,25 +115,120 @@ TEST_F(Takeover, AKeyWhoseShortcutCannotBeWrittenStaysTheShellsAndIsReported) {
   // A folder stands where the Home screen's shortcut goes.
   std::wstring const shortcut = Program().substr(0, Program().find_last_of(L'\\') + 1) + L"pdeck.lnk";
   ASSERT_TRUE(CreateDirectoryW(shortcut.c_str(), nullptr));
-  EXPECT_FALSE(TakeOverHomeKeys(0, L"Popdeck"));
+  EXPECT_EQ(HomeKeysOutcome::kShortcutNotWritten, TakeOverHomeKeys(0, L"Popdeck"));
   EXPECT_EQ(L"Messaging", Read(HKEY_CURRENT_USER, kHome, nullptr)) << "the label stays the shell's";
   EXPECT_EQ(L"\\windows\\tmail.exe", Read(HKEY_CURRENT_USER, kHome, L"Open")) << "never a shortcut that is not there";
-  EXPECT_FALSE(TakeOverHomeKeys(2, L"Popdeck")) << "both keys: one failed";
+  EXPECT_EQ(HomeKeysOutcome::kShortcutNotWritten, TakeOverHomeKeys(2, L"Popdeck")) << "both keys: one failed";
   EXPECT_EQ(L"\"" + Program() + L"\" -showmenul", Read(HKEY_LOCAL_MACHINE, kStart, L"1")) << "the other is taken";
-  EXPECT_TRUE(TakeOverHomeKeys(1, L"Popdeck"));
+  EXPECT_EQ(HomeKeysOutcome::kTaken, TakeOverHomeKeys(1, L"Popdeck"));
   RemoveDirectoryW(shortcut.c_str());
-  EXPECT_TRUE(TakeOverHomeKeys(0, L"Popdeck"));
+  EXPECT_EQ(HomeKeysOutcome::kTaken, TakeOverHomeKeys(0, L"Popdeck"));
   EXPECT_EQ(shortcut, Read(HKEY_CURRENT_USER, kHome, L"Open"));
   // Renewed at the next start, with a folder now where the shortcut goes: the key goes back to
   // the shell's own rather than name a shortcut that was just deleted.
   DeleteFileW(shortcut.c_str());
   ASSERT_TRUE(CreateDirectoryW(shortcut.c_str(), nullptr));
-  EXPECT_FALSE(TakeOverHomeKeys(0, L"Popdeck"));
+  EXPECT_EQ(HomeKeysOutcome::kShortcutNotWritten, TakeOverHomeKeys(0, L"Popdeck"));
   EXPECT_EQ(L"\\windows\\tmail.exe", Read(HKEY_CURRENT_USER, kHome, L"Open")) << "a renewal that fails gives the key back";
   EXPECT_EQ(L"Messaging", Read(HKEY_CURRENT_USER, kHome, nullptr));
   RemoveDirectoryW(shortcut.c_str());
   RestoreHomeKeys(2);
   DeleteFileW(shortcut.c_str());
+}
+
+// The registry or the phone's storage refusing one write (the device layer's write faults):
+// the shell's entries are never lost, a key whose backup could not be kept is not taken, and
+// what failed is what the outcome says.
+TEST_F(Takeover, AWriteThatFailsLosesNoneOfTheShellsEntriesAndSaysWhatFailed) {
+  std::wstring const shortcut = Program().substr(0, Program().find_last_of(L'\\') + 1) + L"pdeck.lnk";
+  struct Case {
+    char const* what;
+    int which;
+    wchar_t const* failing;
+    HomeKeysOutcome outcome;
+    wchar_t const* label;  // the right soft key's afterwards
+    wchar_t const* open;
+    std::wstring start;  // the Start key's
+  } const cases[] = {
+      {"the label's backup", 0, L"DefaultBak", HomeKeysOutcome::kBackupNotWritten, L"Messaging", L"\\windows\\tmail.exe",
+       kStandardStartCommand},
+      {"the entry's backup", 0, L"OpenBak", HomeKeysOutcome::kBackupNotWritten, L"Messaging", L"\\windows\\tmail.exe",
+       kStandardStartCommand},
+      {"the entry", 0, L"Open", HomeKeysOutcome::kEntryNotWritten, L"Messaging", L"\\windows\\tmail.exe",
+       kStandardStartCommand},
+      {"the label only", 0, L"@", HomeKeysOutcome::kLabelNotWritten, L"Messaging", shortcut.c_str(), kStandardStartCommand},
+      {"the Start key's backup", 1, L"DefaultBak", HomeKeysOutcome::kBackupNotWritten, L"Messaging",
+       L"\\windows\\tmail.exe", kStandardStartCommand},
+      {"the Start key's entry", 2, L"1", HomeKeysOutcome::kEntryNotWritten, L"Popdeck", shortcut.c_str(),
+       kStandardStartCommand},
+      {"the shortcut, half written", 0, L"pdeck.lnk", HomeKeysOutcome::kShortcutNotWritten, L"Messaging",
+       L"\\windows\\tmail.exe", kStandardStartCommand},
+  };
+  for (Case const& c : cases) {
+    SetUp();
+    DeleteFileW(shortcut.c_str());
+    device::FailWritesNamed(c.failing);
+    HomeKeysOutcome const outcome = TakeOverHomeKeys(c.which, L"Popdeck");
+    device::FailWritesNamed(L"");
+    EXPECT_EQ(c.outcome, outcome) << c.what;
+    EXPECT_EQ(c.label, Read(HKEY_CURRENT_USER, kHome, nullptr)) << c.what;
+    EXPECT_EQ(c.open, Read(HKEY_CURRENT_USER, kHome, L"Open")) << c.what;
+    EXPECT_EQ(c.start, Read(HKEY_LOCAL_MACHINE, kStart, L"1")) << c.what;
+    if (c.outcome == HomeKeysOutcome::kShortcutNotWritten) {
+      EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(shortcut.c_str())) << c.what << ": no part of it is left";
+    }
+    // Given back, the keys are the shell's as they were.
+    RestoreHomeKeys(2);
+    EXPECT_EQ(L"Messaging", Read(HKEY_CURRENT_USER, kHome, nullptr)) << c.what << ", given back";
+    EXPECT_EQ(L"\\windows\\tmail.exe", Read(HKEY_CURRENT_USER, kHome, L"Open")) << c.what << ", given back";
+    EXPECT_EQ(kStandardStartCommand, Read(HKEY_LOCAL_MACHINE, kStart, L"1")) << c.what << ", given back";
+  }
+  DeleteFileW(shortcut.c_str());
+}
+
+// Giving the keys back keeps each backup until the shell's entry is written from it.
+TEST_F(Takeover, ABackupIsKeptUntilTheShellsEntryIsWrittenBack) {
+  ASSERT_EQ(HomeKeysOutcome::kTaken, TakeOverHomeKeys(2, L"Popdeck"));
+  for (wchar_t const* failing : {L"Open", L"@", L"1"}) {
+    device::FailWritesNamed(failing);
+    RestoreHomeKeys(2);
+    device::FailWritesNamed(L"");
+    SCOPED_TRACE(std::string(failing, failing + wcslen(failing)));
+    // Each of the shell's entries is back, or still in its backup.
+    auto kept = [](HKEY root, wchar_t const* path, wchar_t const* name, wchar_t const* backup, std::wstring const& value) {
+      return Read(root, path, name) == value || Read(root, path, backup) == value;
+    };
+    EXPECT_TRUE(kept(HKEY_CURRENT_USER, kHome, L"Open", L"OpenBak", L"\\windows\\tmail.exe"));
+    EXPECT_TRUE(kept(HKEY_CURRENT_USER, kHome, nullptr, L"DefaultBak", L"Messaging"));
+    EXPECT_TRUE(kept(HKEY_LOCAL_MACHINE, kStart, L"1", L"DefaultBak", kStandardStartCommand));
+    EXPECT_NE(L"(none)", Read(failing[0] == L'1' ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, failing[0] == L'1' ? kStart : kHome,
+                              failing[0] == L'O' ? L"OpenBak" : L"DefaultBak"))
+        << "the backup of the entry that could not be written is kept";
+    // The next give-back, written, finishes it.
+    RestoreHomeKeys(2);
+    EXPECT_EQ(L"\\windows\\tmail.exe", Read(HKEY_CURRENT_USER, kHome, L"Open"));
+    EXPECT_EQ(L"Messaging", Read(HKEY_CURRENT_USER, kHome, nullptr));
+    EXPECT_EQ(kStandardStartCommand, Read(HKEY_LOCAL_MACHINE, kStart, L"1"));
+    EXPECT_EQ(L"(none)", Read(HKEY_CURRENT_USER, kHome, L"OpenBak"));
+    EXPECT_EQ(L"(none)", Read(HKEY_CURRENT_USER, kHome, L"DefaultBak"));
+    EXPECT_EQ(L"(none)", Read(HKEY_LOCAL_MACHINE, kStart, L"DefaultBak"));
+    ASSERT_EQ(HomeKeysOutcome::kTaken, TakeOverHomeKeys(2, L"Popdeck"));
+  }
+  RestoreHomeKeys(2);
+  DeleteFileW((Program().substr(0, Program().find_last_of(L'\\') + 1) + L"pdeck.lnk").c_str());
+}
+
+// An auto-run shortcut that could not be written whole is not left half there to read as on.
+TEST_F(Takeover, AnAutoRunShortcutHalfWrittenIsRemoved) {
+  ASSERT_TRUE(SetAutoRun(false));
+  device::FailWritesNamed(L"pdeck.lnk");
+  bool const made = SetAutoRun(true);
+  device::FailWritesNamed(L"");
+  EXPECT_FALSE(made);
+  EXPECT_FALSE(AutoRunIsOn());
+  ASSERT_TRUE(SetAutoRun(true));
+  EXPECT_TRUE(AutoRunIsOn());
+  ASSERT_TRUE(SetAutoRun(false));
 }
 
 TEST(Import, FoldersBecomePopupsAndEntriesGoInFirstInDescendingOrder) {

@@ -242,6 +242,12 @@ TEST(SkinPictures, EachKindLoadsAndADamagedOneIsLeftOutAndNamed) {
       {"a bitmap of 30000 x 30000 over 64 bytes", {{L"bmp", claimsTooMuch}}, 0, L"bmp"},
       {"a GIF cut short before a whole bitmap", {{L"gif", {smallpictures::kGif.begin(), smallpictures::kGif.end() - 8}},
                                                  {L"bmp", sunset}}, 100, L"gif"},
+      {"a JPEG with FF 00 between segments", {{L"jpg", smallpictures::JpegWithStuffedZero()}}, 3, nullptr},
+      {"a GIF whose logical screen is 0 x 0", {{L"gif", smallpictures::GifWithScreenOf0By0()}}, 3, nullptr},
+      // Refused before it is decoded: a picture that would take 32 MB, one without the colour
+      // table its decoder reads.
+      {"a JPEG whose frame claims 4096 x 2048", {{L"jpg", smallpictures::JpegOf4096By2048()}}, 0, L"jpg"},
+      {"a GIF without a colour table", {{L"gif", smallpictures::kGifWithoutColourTable}}, 0, L"gif"},
       {"junk named a JPEG", {{L"jpg", {'j', 'u', 'n', 'k'}}}, 0, L"jpg"},
   };
   for (Case const& c : cases) {

@@ -812,6 +812,38 @@ TEST_F(Undo, AStepThatCannotBePlayedWholeLeavesTheMenusAndTheHistoryAsTheyWere) 
   }
 }
 
+// A restore the tree refuses an item of is taken back whole, as an Undo that cannot be made
+// whole is: the menu and its file as they were, nothing to undo, and the caller told.
+TEST_F(Undo, ARestoreThatCannotBeMadeWholeIsTakenBackAndSaysSo) {
+  struct Case {
+    char const* what;
+    int refuse;
+  } const cases[] = {{"the root", 1}, {"the second item, with what is in it", 2}, {"the third item", 3}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    Begin(Starts()[2]);
+    Select(Root(kLeftMenu));
+    InsertSeparator(*engine);
+    Bytes const left = ReadBytes(paths[kLeftMenu]);
+    State const before = Now();
+    std::size_t const undo = history->UndoSteps();
+    bool notWhole = false;
+    {
+      RefusedInsert refuse(tree, c.refuse);
+      EXPECT_FALSE(ReplaceMenu(*engine, kRightMenu, left.data(), left.size(), &notWhole));
+      ASSERT_EQ(1, RefusedInsert::refused);
+    }
+    EXPECT_TRUE(notWhole) << "told that it could not be made whole";
+    EXPECT_TRUE(Same(before, Now())) << "the menus and their files as they were";
+    EXPECT_EQ(undo, history->UndoSteps());
+    // Made whole once the tree takes every item.
+    EXPECT_TRUE(ReplaceMenu(*engine, kRightMenu, left.data(), left.size(), &notWhole));
+    EXPECT_FALSE(notWhole);
+    EXPECT_EQ(left, ReadBytes(paths[kRightMenu])) << "the file is the copy restored";
+    EXPECT_EQ(undo + 1, history->UndoSteps());
+  }
+}
+
 // A step that fails part way and cannot even be taken back (the tree refuses every item from
 // then on): it says it failed, the history that no longer describes the tree is dropped, and
 // the files stay as they were before it. Once the tree takes items again, a change is made and
