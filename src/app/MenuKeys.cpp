@@ -101,7 +101,8 @@ void ShowMenu(bool fromLaunch, int menu) {
   FrontWindow const front = CurrentFront();
   // Over another program the popup has a window of its own, so that the editor stays where it
   // was (hidden, or behind that program).
-  bool const overOwnWindow = front.window && GetWindowThreadProcessId(front.window, nullptr) == GetCurrentThreadId();
+  bool const overOwnWindow = front.window && IsWindowVisible(front.window) &&
+                             GetWindowThreadProcessId(front.window, nullptr) == GetCurrentThreadId();
   if ((fromLaunch || !overOwnWindow) && app->host && app->host->Window()) {
     app->host->Show(SW_SHOW);
     app->host->Show(SW_RESTORE);

@@ -54,12 +54,32 @@ bool StartsProgram(MenuItem const& item) {
   return target[0] != L'|' && !IsBatchPath(target);
 }
 
-// What the popup's owner took from the window in front goes back to it; a window that has
-// gone, or that the user no longer sees, is left alone.
+bool CanTakeTheFront(HWND window) {
+  if (!window || !IsWindow(window) || !IsWindowVisible(window) || !IsWindowEnabled(window)) return false;
+  if (GetWindowLongW(window, GWL_EXSTYLE) & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW)) return false;
+  wchar_t className[16] = {};
+  GetClassNameW(window, className, 16);
+  return lstrcmpW(className, L"#32768") != 0;  // no menu
+}
+
+// The window the user sees below the popup's owner: the topmost other window that can take the
+// front.
+HWND WindowBelow(HWND owner) {
+  for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    if (window != owner && CanTakeTheFront(window)) return window;
+  }
+  return nullptr;
+}
+
+// What the popup's owner took from the window in front goes back to it. When that window has
+// gone (a Start menu closes as it loses the front) or the user no longer sees it, the front goes
+// to the window the user sees: the owner, hidden again after a popup over another program,
+// never keeps it.
 void GiveFrontBack(FrontWindow const& front, HWND owner) {
-  HWND const window = front.window;
-  if (!window || window == owner || !IsWindow(window) || !IsWindowVisible(window)) return;
-  if (GetForegroundWindow() != window) SetForegroundWindow(window);
+  HWND window = front.window;
+  if (window == owner && IsWindowVisible(owner)) return;
+  if (!CanTakeTheFront(window) || window == owner) window = WindowBelow(owner);
+  if (window && GetForegroundWindow() != window) SetForegroundWindow(window);
 }
 
 }  // namespace
