@@ -379,8 +379,10 @@ BOOL HandleLaunch(int mode) {
   }
   switch (mode) {
     case kLaunchEditor: {
+      // The dialog on top of the editor comes with it; a top window that is not shown (the
+      // popups' own window, which owned a Find from a popup) is no dialog of the editor's.
       HWND top = CurrentTopWindow();
-      HWND front = (top && top != window) ? top : window;
+      HWND front = (top && top != window && IsWindow(top) && IsWindowVisible(top)) ? top : window;
       ShowWindow(window, SW_RESTORE);
       ShowWindow(window, SW_SHOW);
       SetForegroundWindow(front);

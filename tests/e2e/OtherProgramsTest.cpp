@@ -370,6 +370,48 @@ TEST_F(OtherPrograms, APopupThatLosesTheFrontClosesAndTheKeysComeBack) {
   EXPECT_TRUE(WaitUntil([] { return GetForegroundWindow() == Messaging(); })) << PhoneState();
 }
 
+// A popup held over the Start menu: the Start menu goes as the popup takes the front, and once
+// the popup has closed the front is with a window the user sees (the Home screen), not with the
+// program's own hidden window, so the keys reach the phone again.
+TEST_F(OtherPrograms, AfterAPopupTheFrontIsWithAWindowTheUserSees) {
+  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor) && GetForegroundWindow() == Home(); }));
+  PressKey(VK_F1);  // the Start key
+  HWND start = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (start = FindWindowW(L"MSStart", nullptr)) != nullptr && GetForegroundWindow() == start; }))
+      << PhoneState();
+  ASSERT_TRUE(RoundTrip(start));
+  ASSERT_TRUE(HoldForPopup());
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(KeysAreTheProgramsAgain());
+  EXPECT_TRUE(WaitUntil([] {
+    HWND const front = GetForegroundWindow();
+    return front && IsWindowVisible(front);
+  })) << "a hidden window has the front; " << PhoneState();
+  ASSERT_TRUE(HoldForPopup()) << "the held key opens nothing";
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(KeysAreTheProgramsAgain());
+}
+
+// Find opened from a popup and closed, then the program started again: the editor comes to
+// the front with its keys, not the popups' own hidden window that owned Find.
+TEST_F(OtherPrograms, ASecondStartAfterFindFromAPopupBringsTheEditor) {
+  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor) && GetForegroundWindow() == Home(); }));
+  ASSERT_TRUE(HoldForPopup());
+  PressKey(VK_F8);
+  ASSERT_TRUE(WaitForDialog(L"Find"));
+  ASSERT_TRUE(ChooseCommand(VK_F2, IDR_FIND_RUN_BAR, IDM_FIND_CANCEL));
+  ASSERT_TRUE(WaitUntil([&] { return FindTitled(L"Find") == nullptr && GetForegroundWindow() == Home(); })) << PhoneState();
+  Program again;
+  ASSERT_TRUE(again.Start(L""));
+  EXPECT_NE(STILL_ACTIVE, again.WaitForExit(10000));
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor && FocusedWindow() == Tree(); })) << PhoneState();
+  ASSERT_TRUE(OpenSoftKeyMenu(VK_F1));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([] { return VisiblePopups() == 0; }));
+}
+
 // Find opened from a popup has the keys back: another program comes over it, the held key
 // opens the popup again there (Find closes), and Back in a popup found in Find returns to Find.
 TEST_F(OtherPrograms, FindFromAPopupGivesTheKeysBackAndBackInAFoundPopupReturnsToIt) {
