@@ -197,6 +197,11 @@ void MenuBar::ForgetSelection() {
 
 void MenuBar::Press(int index) {
   if (index < 0 || index >= buttonCount_ || pressed_ >= 0) return;
+  // A press that arrives once another program has come to the front (the Home key right after a
+  // soft key) opens nothing behind that program.
+  DWORD process = 0;
+  if (HWND const front = GetForegroundWindow()) GetWindowThreadProcessId(front, &process);
+  if (process != 0 && process != GetCurrentProcessId()) return;
   Button const& button = buttons_[index];
   if (!button.dropDown) {
     PostMessageW(dialog_, WM_COMMAND, MAKEWPARAM(button.command, 0), 0);
