@@ -13,10 +13,8 @@ bool AttachMenuBar(DialogBase& dialog, HWND window, UINT menuBarId) {
   if (!bar) return false;
   SetCurrentTopWindow(window);
   dialog.menuBar_ = bar;
-  // The owner: desktop Win32 gives no parent for an owned top-level window. One without a
-  // soft-key bar (the popups' own window, for Find from a popup) is no page to return to.
-  HWND const owner = GetWindow(window, GW_OWNER);
-  dialog.previousTop_ = owner && device::MenuBarOf(owner) ? owner : CurrentTopWindow();
+  // The owner: desktop Win32 gives no parent for an owned top-level window.
+  dialog.previousTop_ = GetWindow(window, GW_OWNER);
   SendMessageW(bar, device::kMenuBarOverrideKey, VK_ESCAPE, device::kOverrideNotifyBoth);
   return true;
 }
