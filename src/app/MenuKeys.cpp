@@ -29,7 +29,11 @@ class MainHotKeyHost : public HotKeyHost {
   // editor must not make a held key look like a tap.
   DWORD Now() override { return static_cast<DWORD>(GetMessageTime()); }
   int Delay() override { return TheSettings() ? TheSettings()->Delay : 0; }
-  bool EditorVisible() override { return IsWindowVisible(app_.mainWindow) != FALSE; }
+  // In front itself: behind the Home screen or under one of its own dialogs, it is not the
+  // editor the user looks at.
+  bool EditorInFront() override {
+    return IsWindowVisible(app_.mainWindow) && GetForegroundWindow() == app_.mainWindow;
+  }
   bool ShiftMode() override { return ShiftModeOn(); }
   void ShowMenu(int menu) override { ::ShowMenu(false, menu); }
 

@@ -25,7 +25,7 @@ void HotKeyHandler::Handle(int id, UINT modifiers, UINT vk, HotKeyHost& host) {
     if (!release) host.ShiftArrow(vk);
     return;
   }
-  if (release && host.EditorVisible() && (vk == VK_F6 || vk == VK_F7)) {
+  if (release && host.EditorInFront() && (vk == VK_F6 || vk == VK_F7)) {
     host.MoveSelection(vk == VK_F6);
     return;
   }

@@ -17,7 +17,8 @@ class HotKeyHost {
  public:
   virtual DWORD Now() = 0;  // a millisecond tick
   virtual int Delay() = 0;  // ms a key must be held to show its menu
-  virtual bool EditorVisible() = 0;
+  // The editor is the window in front: the volume keys move its selection then.
+  virtual bool EditorInFront() = 0;
   virtual bool ShiftMode() = 0;
   virtual void ShowMenu(int menu) = 0;
   virtual void HandToShell(UINT vk) = 0;  // release the keys, inject the tap, capture again

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include "Phone.h"
 #include "device/HotKeys.h"
 #include "menu/MenuRecord.h"
+#include "resources/resource.h"
 
 using namespace phone;
 
@@ -146,6 +148,41 @@ TEST_F(Keys, VolumeDownShowsTheLeftMenuAtOnceInTheBottomLeftCorner) {
   PressKey(VK_RETURN, 40);  // with nothing selected Enter closes it
   PressKey(VK_ESCAPE, 40);
   EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
+}
+
+// A popup held open over the Home screen and closed with Back gives the Home screen the front
+// again, for the next key.
+TEST_F(Keys, APopupClosedWithBackGivesTheHomeScreenTheFront) {
+  HWND const home = FindWindowW(L"DesktopExplorerWindow", nullptr);
+  for (WORD key : {VK_F2, VK_F7}) {
+    HoldKey(key, 800);
+    ASSERT_TRUE(WaitForPopup());
+    PressKey(VK_ESCAPE, 40);
+    ASSERT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; }, 2000)) << "key " << key << "; " << PhoneState();
+  }
+}
+
+// The volume keys move the editor's selection only while the editor is in front: with the
+// editor left behind the Home screen (Home pressed over it), volume down shows the left menu and
+// the editor's selection stays where it was.
+TEST_F(Keys, VolumeDownOverTheEditorLeftBehindTheHomeScreenShowsTheLeftMenu) {
+  PostMessageW(editor, WM_USER + 404, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+  HWND const tree = GetDlgItem(editor, IDC_TREE);
+  HTREEITEM const selected = TreeView_GetSelection(tree);
+  PressKey(VK_LWIN);
+  HWND const home = FindWindowW(L"DesktopExplorerWindow", nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == home; }));
+  ASSERT_TRUE(IsWindowVisible(editor)) << "the editor stays behind the Home screen";
+  PressKey(VK_F7, 40);
+  ASSERT_TRUE(WaitForPopup(2000));
+  RECT popup;
+  GetWindowRect(OpenPopup(), &popup);
+  EXPECT_EQ(0, popup.left) << "the left menu, in the bottom left corner";
+  PressKey(VK_ESCAPE, 40);
+  EXPECT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }));
+  EXPECT_EQ(selected, TreeView_GetSelection(tree)) << "the editor's selection moved behind the Home screen";
 }
 
 TEST_F(Keys, ASecondStartWithShowMenuShowsTheMenu) {

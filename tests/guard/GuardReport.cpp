@@ -41,7 +41,13 @@ void AddFrame(void const* address) {
 }
 
 void AddFrames(void* const* frames, int count) {
-  for (int i = 0; i < count && frames[i]; ++i) AddFrame(frames[i]);
+  for (int i = 0; i < count && frames[i]; ++i) {
+    if (frames[i] == kOtherFrames) {
+      Add("    ... (frames of the platform's modules)\n");
+    } else {
+      AddFrame(frames[i]);
+    }
+  }
 }
 
 // The faulting thread's stack, unwound from its context, as long as the unwinding stays on the

@@ -12,7 +12,7 @@ class Recorder : public HotKeyHost {
  public:
   DWORD Now() override { return clock; }
   int Delay() override { return delay; }
-  bool EditorVisible() override { return editorVisible; }
+  bool EditorInFront() override { return editorInFront; }
   bool ShiftMode() override { return shiftMode; }
   void ShowMenu(int menu) override { log.push_back("menu " + std::to_string(menu)); }
   void HandToShell(UINT vk) override { log.push_back("shell " + std::to_string(vk)); }
@@ -24,7 +24,7 @@ class Recorder : public HotKeyHost {
 
   DWORD clock = 1000;
   int delay = 500;
-  bool editorVisible = false;
+  bool editorInFront = false;
   bool shiftMode = false;
   std::vector<std::string> log;
 };
@@ -80,7 +80,7 @@ TEST(HotKeyHandler, VolumeAndRecordKeysShowAtOnceUnlessTheEditorMovesItems) {
             Drive(hidden, {{1000, 1, false, VK_F7}, {1010, 1, true, VK_F7}, {1020, 0, true, VK_F10}}));
 
   Recorder editor;
-  editor.editorVisible = true;
+  editor.editorInFront = true;
   EXPECT_EQ((Log{"up", "down", "menu 0"}),
             Drive(editor, {{1000, VK_F6, false, VK_F6}, {1010, VK_F6, true, VK_F6}, {1020, VK_F7, true, VK_F7},
                          {1030, 0, true, VK_F10}}));

@@ -393,7 +393,13 @@ TEST_F(Popups, AnEditInsideALongOrDeepPopupKeepsItInTheHeldKeysPopup) {
 // menu, when the tree view hands their tree items out again.
 TEST_F(Popups, APopupTakenOutOfAnotherLeavesNoLookUpToItsRecords) {
   PopupOptions const options{true, 3, true, {}};  // pages of three, drawn by the program
+  // The tree items that went with the popup taken out. What the built popups look up and hold
+  // is checked as each change is announced, before the popups are built again: a digit or a
+  // drawing can reach them then, and the next build would hide what it finds.
+  std::vector<HTREEITEM> gone;
   engine->SetChangeListener([&](MenuEngine& changed, int menu, HTREEITEM within) {
+    EXPECT_TRUE(popup_use::LookUpsLeadToLiveRecords(changed, gone, false)) << "as the change is announced";
+    EXPECT_TRUE(popup_use::PopupsHoldLiveMenus(changed, false)) << "as the change is announced";
     RebuildChanged(changed, menu, within, options);
   });
   struct Case {
@@ -425,7 +431,7 @@ TEST_F(Popups, APopupTakenOutOfAnotherLeavesNoLookUpToItsRecords) {
     AddShortcuts(outer, 2);
     RebuildMenu(*engine, kRightMenu, options);
     RebuildMenu(*engine, kLeftMenu, options);
-    std::vector<HTREEITEM> gone;
+    gone.clear();
     std::function<void(HTREEITEM)> collect = [&](HTREEITEM item) {
       gone.push_back(item);
       for (HTREEITEM child = engine->FirstChild(item); child; child = engine->NextSibling(child)) collect(child);
@@ -434,6 +440,7 @@ TEST_F(Popups, APopupTakenOutOfAnotherLeavesNoLookUpToItsRecords) {
 
     c.takeOut(inner);
     EXPECT_TRUE(popup_use::LookUpsLeadToLiveRecords(*engine, gone));
+    EXPECT_TRUE(popup_use::PopupsHoldLiveMenus(*engine));
     // New items in both menus take the freed tree items.
     AddShortcuts(engine->roots[kLeftMenu], 12);
     AddShortcuts(outer, 3);

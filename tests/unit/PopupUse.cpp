@@ -72,7 +72,7 @@ int UseEveryPage(MenuEngine& engine, int menu) {
   return drawn;
 }
 
-::testing::AssertionResult LookUpsLeadToLiveRecords(MenuEngine& engine, std::vector<HTREEITEM> const& gone) {
+::testing::AssertionResult LookUpsLeadToLiveRecords(MenuEngine& engine, std::vector<HTREEITEM> const& gone, bool exact) {
   std::unordered_set<MenuItem const*> live;
   std::vector<HTREEITEM> trees;
   std::function<void(HTREEITEM)> walk = [&](HTREEITEM item) {
@@ -91,7 +91,7 @@ int UseEveryPage(MenuEngine& engine, int menu) {
     }
     for (HTREEITEM item : trees) {
       MenuItem const* found = engine.Drawn(menu).Find(item);
-      if (found && found != engine.ItemOf(item))
+      if (found && found != engine.ItemOf(item) && (exact || !live.count(found)))
         return ::testing::AssertionFailure() << "menu " << menu << " draws a tree item with the record of another";
     }
     for (HTREEITEM item : gone) {
@@ -101,6 +101,34 @@ int UseEveryPage(MenuEngine& engine, int menu) {
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult PopupsHoldLiveMenus(MenuEngine& engine, bool records) {
+  std::function<bool(HMENU)> live = [&](HMENU popup) {
+    if (!IsMenu(popup)) return false;
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+      HMENU const inner = GetSubMenu(popup, i);
+      if (inner && !live(inner)) return false;
+    }
+    return true;
+  };
+  for (int menu : {kRightMenu, kLeftMenu}) {
+    MenuItem const* root = engine.ItemOf(engine.roots[menu]);
+    if (root && root->popup && !live(root->popup))
+      return ::testing::AssertionFailure() << "menu " << menu << "'s popups lead to a popup destroyed before";
+  }
+  if (!records) return ::testing::AssertionSuccess();
+  std::function<::testing::AssertionResult(HTREEITEM)> walk = [&](HTREEITEM item) {
+    for (; item; item = engine.NextSibling(item)) {
+      MenuItem const* record = engine.ItemOf(item);
+      if (record && record->popup && !IsMenu(record->popup))
+        return ::testing::AssertionFailure() << "a record in the tree holds a popup destroyed before";
+      ::testing::AssertionResult const below = walk(engine.FirstChild(item));
+      if (!below) return below;
+    }
+    return ::testing::AssertionSuccess();
+  };
+  return walk(engine.FirstChild(nullptr));
 }
 
 }  // namespace popup_use

@@ -21,6 +21,13 @@ int UseEveryPage(MenuEngine& engine, int menu);
 // Whether the entry identifiers and the drawn entries of both menus lead only to records in
 // the tree, and each tree item to its own record or none; `gone` are tree items deleted since
 // the last build. No record the look-ups hold is read, so a freed one is seen, not touched.
-::testing::AssertionResult LookUpsLeadToLiveRecords(MenuEngine& engine, std::vector<HTREEITEM> const& gone = {});
+// With `exact` false, a live tree item drawn with another live record passes (as between a move
+// and the build after it): only records that went are looked for.
+::testing::AssertionResult LookUpsLeadToLiveRecords(MenuEngine& engine, std::vector<HTREEITEM> const& gone = {},
+                                                    bool exact = true);
+
+// Whether every popup that the built popups of both menus lead to is a live menu (none destroyed
+// while an entry still holds it), and with `records`, every popup a record in the tree holds.
+::testing::AssertionResult PopupsHoldLiveMenus(MenuEngine& engine, bool records = true);
 
 }  // namespace popup_use

@@ -693,8 +693,10 @@ namespace {
 // memory would; the items before and after it go in.
 class RefusedInsert {
  public:
-  RefusedInsert(HWND tree, int nth) : tree_(tree) {
+  // Refuses the `nth` insert, and with `andLater` every one after it too.
+  RefusedInsert(HWND tree, int nth, bool andLater = false) : tree_(tree) {
     countdown_ = nth;
+    andLater_ = andLater;
     refused = 0;
     previous_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
   }
@@ -706,9 +708,12 @@ class RefusedInsert {
 
  private:
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == TVM_INSERTITEMW && countdown_ > 0 && --countdown_ == 0) {
-      ++refused;
-      return 0;
+    if (message == TVM_INSERTITEMW) {
+      bool const nth = countdown_ > 0 && --countdown_ == 0;
+      if (nth || (countdown_ == 0 && andLater_ && refused > 0)) {
+        ++refused;
+        return 0;
+      }
     }
     return CallWindowProcW(previous_, window, message, wParam, lParam);
   }
@@ -716,6 +721,7 @@ class RefusedInsert {
   HWND tree_;
   static inline WNDPROC previous_ = nullptr;
   static inline int countdown_ = 0;
+  static inline bool andLater_ = false;
 };
 
 // A whole menu file whose root holds the popup "Big" of `items` shortcuts of about 800 bytes each;
@@ -835,6 +841,53 @@ TEST_F(Undo, ARestoreThatCannotBeMadeWholeIsTakenBackAndSaysSo) {
     EXPECT_FALSE(notWhole);
     EXPECT_EQ(left, ReadBytes(paths[kRightMenu])) << "the file is the copy restored";
     EXPECT_EQ(undo + 1, history->UndoSteps());
+  }
+}
+
+// A step that fails part way and cannot even be taken back (the tree refuses every item from
+// then on): it says it failed, the history that no longer describes the tree is dropped, and
+// the files stay as they were before it. Once the tree takes items again, a change is made and
+// saved as ever.
+TEST_F(Undo, AStepThatCannotEvenBeTakenBackDropsTheHistoryAndLeavesTheFilesAsTheyWere) {
+  struct Case {
+    char const* what;
+    int menu;
+    bool redo;
+  } const cases[] = {
+      {"undo a delete all: the old root refused, then the new one it took out", kRightMenu, false},
+      {"redo a delete all: the new root refused, then the old one it took out", kLeftMenu, true},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    Begin(Starts()[2]);
+    Select(Root(kLeftMenu));
+    InsertSeparator(*engine);
+    DeleteMenu(*engine, c.menu);
+    if (c.redo) {
+      ASSERT_TRUE(history->Undo());
+    }
+    ASSERT_LT(0u, history->UndoSteps() + history->RedoSteps());
+    State const before = Now();
+    {
+      RefusedInsert refuse(tree, 1, true);
+      EXPECT_FALSE(c.redo ? history->Redo() : history->Undo()) << "told that it could not be made";
+      ASSERT_EQ(2, RefusedInsert::refused) << "the step's insert and its take-back's";
+    }
+    EXPECT_EQ(0u, history->UndoSteps()) << "nothing left to undo over a tree the steps no longer describe";
+    EXPECT_EQ(0u, history->RedoSteps());
+    EXPECT_FALSE(history->CanUndo());
+    EXPECT_FALSE(history->CanRedo());
+    State const after = Now();
+    for (int menu : {kRightMenu, kLeftMenu}) EXPECT_EQ(before.files[menu], after.files[menu]) << "menu " << menu << "'s file";
+    // The other menu still takes a change, saved as ever, and that change can be undone.
+    int const other = 1 - c.menu;
+    ASSERT_NE(nullptr, Root(other));
+    Select(Root(other));
+    InsertSeparator(*engine);
+    EXPECT_NE(before.files[other], ReadBytes(paths[other])) << "the change is saved";
+    EXPECT_EQ(1u, history->UndoSteps());
+    EXPECT_TRUE(history->Undo());
+    EXPECT_EQ(before.files[other], ReadBytes(paths[other]));
   }
 }
 
@@ -1023,8 +1076,16 @@ TEST_F(Undo, APopupTakenOutAndBroughtBackInsideAnotherLeavesNoLookUpToRecordsTha
     SCOPED_TRACE(c.name);
     Begin({"a popup in a popup", right.Bytes(), {}});
     std::vector<HTREEITEM> const before = Items(true);
+    // Checked too as each change is announced, before the popups are built again: the build
+    // would hide a look-up or a popup left to records that went.
+    engine->SetChangeListener([&](MenuEngine& changed, int menu, HTREEITEM within) {
+      EXPECT_TRUE(popup_use::LookUpsLeadToLiveRecords(changed, before, false)) << "as the change is announced";
+      EXPECT_TRUE(popup_use::PopupsHoldLiveMenus(changed, false)) << "as the change is announced";
+      RebuildChanged(changed, menu, within, *popupOptions);
+    });
     auto const check = [&](char const* when) {
       EXPECT_TRUE(popup_use::LookUpsLeadToLiveRecords(*engine, before)) << when;
+      EXPECT_TRUE(popup_use::PopupsHoldLiveMenus(*engine)) << when;
       for (int menu : {kRightMenu, kLeftMenu}) EXPECT_LT(0, popup_use::UseEveryPage(*engine, menu)) << when;
     };
     c.takeOut();
