@@ -379,6 +379,7 @@ BOOL HandleLaunch(int mode) {
   }
   switch (mode) {
     case kLaunchEditor: {
+      CloseFindFromPopup();
       // The dialog on top of the editor comes with it; a top window that is not shown (the
       // popups' own window, which owned a Find from a popup) is no dialog of the editor's.
       HWND top = CurrentTopWindow();

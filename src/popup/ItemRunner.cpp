@@ -101,6 +101,7 @@ PopupState state = PopupState::kNone;
 bool frontLost = false;      // the popup shown lost the front to another program
 int popupAfterFind = -1;     // a held key asked for this menu's popup while Find was open
 PopupFind* openFind = nullptr;
+bool findClosedForEditor = false;  // the editor was shown over Find, and keeps the front
 
 // How a popup shown ended.
 struct Tracked {
@@ -168,6 +169,12 @@ bool AskPopupAfterFind(int menu) {
   return true;
 }
 
+void CloseFindFromPopup() {
+  if (state != PopupState::kFind || !openFind) return;
+  findClosedForEditor = true;
+  openFind->Close();
+}
+
 int TakePopupAfterFind() {
   int const menu = popupAfterFind;
   popupAfterFind = -1;
@@ -201,11 +208,13 @@ void TrackAndRun(MenuEngine& engine, HWND mainWindow, int menu, HWND owner, Fron
     if (!find) find = std::make_unique<PopupFind>(engine, index);
     state = PopupState::kFind;
     openFind = find.get();
+    findClosedForEditor = false;
     MenuItem* const found = find->Run(owner);
     openFind = nullptr;
     state = PopupState::kNone;
-    if (popupAfterFind >= 0) {
-      lostFront = true;  // a held key asked for a popup over what is in front now
+    // A held key asked for a popup over what is in front now, or the editor came over Find.
+    if (popupAfterFind >= 0 || findClosedForEditor) {
+      lostFront = true;
       break;
     }
     // A popup found opens; one with no popup built (none could be made) runs nothing.

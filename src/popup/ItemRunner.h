@@ -28,6 +28,9 @@ void PopupLostFront();
 // A held key while Find opened from a popup is open: Find closes, and TakePopupAfterFind then
 // names the menu whose popup to show. False when no such Find is open.
 bool AskPopupAfterFind(int menu);
+// Closes Find opened from a popup, if it is open, as Cancel would (the editor is about to be
+// shown, and its changes must not go from under the items Find lists).
+void CloseFindFromPopup();
 // The menu a held key asked for while Find was open, once; -1 when none.
 int TakePopupAfterFind();
 // Runs one item as if it had been chosen; `focus` is the control that Copy and Paste act on.

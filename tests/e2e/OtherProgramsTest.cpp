@@ -412,6 +412,21 @@ TEST_F(OtherPrograms, ASecondStartAfterFindFromAPopupBringsTheEditor) {
   EXPECT_TRUE(WaitUntil([] { return VisiblePopups() == 0; }));
 }
 
+// The program started again while Find from a popup is open: Find closes, and the editor comes
+// to the front, so that no change in it can take an item from under Find.
+TEST_F(OtherPrograms, ASecondStartWhileFindFromAPopupIsOpenClosesFind) {
+  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor) && GetForegroundWindow() == Home(); }));
+  ASSERT_TRUE(HoldForPopup());
+  PressKey(VK_F8);
+  ASSERT_TRUE(WaitForDialog(L"Find"));
+  Program again;
+  ASSERT_TRUE(again.Start(L""));
+  EXPECT_NE(STILL_ACTIVE, again.WaitForExit(10000));
+  ASSERT_TRUE(WaitUntil([&] { return FindTitled(L"Find") == nullptr && GetForegroundWindow() == editor; })) << PhoneState();
+  EXPECT_TRUE(WaitUntil([&] { return FocusedWindow() == Tree(); }));
+}
+
 // Find opened from a popup has the keys back: another program comes over it, the held key
 // opens the popup again there (Find closes), and Back in a popup found in Find returns to Find.
 TEST_F(OtherPrograms, FindFromAPopupGivesTheKeysBackAndBackInAFoundPopupReturnsToIt) {
