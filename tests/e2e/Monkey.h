@@ -1,0 +1,108 @@
+// The keypad monkey's fixture: a phone with a menu of a few hundred items, paged and skinned, on
+// the guard heap's build of the program; the moves its goals are made of, and its checks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Phone.h"
+
+namespace monkey {
+
+inline std::string Narrow(std::wstring const& text) { return std::string(text.begin(), text.end()); }
+
+inline int EnvironmentNumber(char const* name, int fallback) {
+  char const* value = std::getenv(name);
+  return value && *value ? std::atoi(value) : fallback;
+}
+
+// Right soft key held for this long shows the right menu, volume down the left one.
+DWORD const kHoldDelay = 300;
+
+// What the monkey's keys are to reach, with the keys a user presses for it (from the editor in
+// front with its tree focused, or from the Home screen) and whether its effect was seen: the
+// reach table counts those seen.
+struct Goal {
+  char const* name;
+  std::function<bool()> reach;
+  int reached = 0;
+  int tried = 0;
+};
+
+class Monkey : public phone::PhoneTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The phone's shell and the program, up with the program's keys taken.
+  ::testing::AssertionResult StartPhone();
+  // The editor in front again after the keys hid it, as the user would bring it back: the
+  // program started again shows the first copy's editor.
+  void ShowEditor();
+  std::string LastKeys() const;
+  // What a failure says: the seed that presses the same keys again, the last keys, the phone.
+  std::string Failure(std::string const& what) const;
+
+  // The checks after a batch (MonkeyChecks.cpp).
+  ::testing::AssertionResult WindowsOnTheScreen() const;
+  ::testing::AssertionResult FilesHoldTheTree(HWND editor) const;
+  ::testing::AssertionResult HeldKeyOpensItsPopup(WORD vk, char const* name);
+  bool HomeInFront();
+  ::testing::AssertionResult UserChecks();
+
+  // The moves a goal is made of (MonkeyPhone.cpp).
+  static HWND Home();
+  static std::string KeyOwner(WORD vk);
+  static HWND Tree();
+  static int TreeCount();
+  static HTREEITEM Selected();
+  // A key pressed by a goal, remembered with the monkey's own.
+  void Press(WORD vk, char const* name, DWORD hold = 40);
+  // A replay can stop at a key for a look at the phone (tools/phone shot).
+  void PauseHere() const;
+  // The editor in front with its tree focused, as the user gets it back.
+  bool EditorInFront();
+  // Moves the tree's selection with the keypad onto an item below a root (`root` false) or
+  // onto the root of `menu` (`root` true).
+  bool SelectInTree(bool root, int menu, int steps);
+  // A dialog of the program in front, other than `notThis`, within `milliseconds`.
+  HWND DialogComes(HWND notThis = nullptr, DWORD milliseconds = 4000);
+  // The Confirm box came and was answered Yes.
+  bool Confirmed();
+  // The tree changed from `before` (its shapes) once the editor is in front again.
+  bool TreeChanged(std::vector<std::wstring> const& before);
+
+  // What the keys are to reach (MonkeyGoals.cpp), their choices drawn from `random`.
+  std::vector<Goal> Goals(std::mt19937& random);
+
+  // The monkey's run: `minutes` of keys from `seed`; `plant`, when given, is called after each
+  // batch's checks with the number of batches so far, to plant a fault for a test to see caught.
+  void Run(int minutes, unsigned seed, std::function<void(int)> const& plant = {});
+
+  phone::Program program_;
+  phone::Program shell_;
+  unsigned seed_ = 0;
+  long pressed_ = 0;
+  long pauseAt_ = 0;
+  int cutMenu_ = 0;         // the menu the last Cut was made in
+  std::string beforeHome_;  // what was in front when Back could not bring the Home screen
+  std::deque<char const*> last_;
+};
+
+// A dialog of the program in front (not the editor, not a popup menu), or null.
+HWND DialogInFront(DWORD process);
+std::vector<std::vector<std::uint8_t>> MenuFiles();
+// Every earlier copy of the menus is a whole menu file.
+::testing::AssertionResult EarlierCopiesWhole();
+
+}  // namespace monkey
