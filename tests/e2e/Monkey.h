@@ -56,6 +56,9 @@ class Monkey : public phone::PhoneTest {
   // The checks after a batch (MonkeyChecks.cpp).
   ::testing::AssertionResult WindowsOnTheScreen() const;
   ::testing::AssertionResult FilesHoldTheTree(HWND editor) const;
+  // One item, chosen at random and opened with Action as the user opens it, shows in its
+  // settings what its menu's file holds for it: its kind, caption, target and parameters.
+  ::testing::AssertionResult ItemShowsWhatTheFileHolds();
   ::testing::AssertionResult HeldKeyOpensItsPopup(WORD vk, char const* name);
   bool HomeInFront();
   ::testing::AssertionResult UserChecks();

@@ -8,6 +8,7 @@
 #include "device/HotKeys.h"
 #include "menu/MenuRecord.h"
 #include "resources/resource.h"
+#include "ui/IconList.h"
 
 namespace monkey {
 
@@ -47,7 +48,44 @@ using namespace phone;
 }
 
 
-// Both menu files are whole and hold what the editor's tree shows.
+namespace {
+
+wchar_t const* const kMenuFiles[] = {L"default.menu", L"left.menu"};
+int const kCaptionField = 1001;  // in an item's settings
+
+// The kinds of a menu's items, nested as they are: R the menu, P a popup, S a separator, I
+// any other item; as the tree's pictures show them and as a menu file holds them.
+std::string TreeKinds(HWND tree, HTREEITEM item, bool top) {
+  int const image = TreeItemImage(tree, item);
+  std::string kinds(1, top ? 'R' : image == kIconFolder ? 'P' : image == kIconSeparator ? 'S' : 'I');
+  HTREEITEM child = TreeView_GetChild(tree, item);
+  if (!child) return kinds;
+  kinds += '(';
+  for (bool first = true; child; child = TreeView_GetNextSibling(tree, child), first = false)
+    kinds += (first ? "" : ",") + TreeKinds(tree, child, false);
+  return kinds + ')';
+}
+
+std::string FileKinds(std::vector<menufile::MenuFileNode> const& nodes) {
+  std::vector<std::string> kinds(nodes.size());
+  for (int i = static_cast<int>(nodes.size()) - 1; i >= 0; --i) {
+    std::uint32_t const kind = nodes[i].record.kind;
+    std::string children;
+    for (std::size_t j = i + 1; j < nodes.size(); ++j) {
+      if (nodes[j].parent == i) children += (children.empty() ? "" : ",") + kinds[j];
+    }
+    kinds[i] = std::string(1, nodes[i].parent < 0 ? 'R' : kind == 1 ? 'P' : kind == 2 ? 'S' : 'I') +
+               (children.empty() ? "" : "(" + children + ")");
+  }
+  return kinds.empty() ? "" : kinds[0];
+}
+
+std::string Narrow16(std::u16string const& text) { return std::string(text.begin(), text.end()); }
+
+}  // namespace
+
+// Both menu files are whole and hold what the editor's tree shows: the captions, nested as the
+// tree nests them, and each item's kind as its picture shows it.
 ::testing::AssertionResult Monkey::FilesHoldTheTree(HWND editor) const {
   HWND const tree = GetDlgItem(editor, IDC_TREE);
   std::string problem;
@@ -55,17 +93,26 @@ using namespace phone;
       [&] {
         problem.clear();
         std::vector<std::wstring> const shapes = TreeShapes(tree);
-        wchar_t const* const files[] = {L"default.menu", L"left.menu"};
+        std::vector<HTREEITEM> roots;
+        for (HTREEITEM root = TreeView_GetRoot(tree); root; root = TreeView_GetNextSibling(tree, root)) roots.push_back(root);
         for (int menu = 0; menu < 2; ++menu) {
-          std::vector<std::uint8_t> const bytes = ReadFileBytes(ProgramFolder() + files[menu]);
+          wchar_t const* const name = kMenuFiles[menu];
+          std::vector<std::uint8_t> const bytes = ReadFileBytes(ProgramFolder() + name);
           if (!menufile::IsWholeMenuFile(bytes.data(), bytes.size())) {
-            problem = Narrow(files[menu]) + " is not a whole menu file";
+            problem = Narrow(name) + " is not a whole menu file";
             return false;
           }
-          std::wstring const file = MenuFileShape(files[menu]);
+          std::wstring const file = MenuFileShape(name);
           if (shapes.size() != 2 || shapes[menu] != file) {
-            problem = Narrow(files[menu]) + " holds " + Narrow(file).substr(0, 300) + "\nthe tree shows " +
+            problem = Narrow(name) + " holds " + Narrow(file).substr(0, 300) + "\nthe tree shows " +
                       (shapes.size() > static_cast<std::size_t>(menu) ? Narrow(shapes[menu]).substr(0, 300) : "nothing");
+            return false;
+          }
+          std::string const fileKinds = FileKinds(menufile::ParseMenuFile(bytes.data(), bytes.size()).nodes);
+          std::string const treeKinds = roots.size() == 2 ? TreeKinds(tree, roots[menu], true) : "";
+          if (fileKinds != treeKinds) {
+            problem = Narrow(name) + " holds the kinds " + fileKinds.substr(0, 300) + "\nthe tree's pictures show " +
+                      treeKinds.substr(0, 300);
             return false;
           }
         }
@@ -76,6 +123,66 @@ using namespace phone;
   return ::testing::AssertionFailure() << problem;
 }
 
+::testing::AssertionResult Monkey::ItemShowsWhatTheFileHolds() {
+  if (!EditorInFront()) return ::testing::AssertionSuccess();  // the next goal says so
+  int const menu = Pick(2);
+  if (!SelectInTree(false, menu, Pick(8))) return ::testing::AssertionSuccess();  // an empty menu
+  HWND const tree = Tree();
+  // At times one level further, into the popup.
+  if (HTREEITEM const popup = Selected(); TreeView_GetChild(tree, popup) && Pick(2)) {
+    Press(VK_RIGHT, "RIGHT");
+    WaitUntil([&] { return (TreeView_GetItemState(tree, popup, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; }, 1000);
+    Press(VK_DOWN, "DOWN");
+    WaitUntil([&] { return Selected() != popup; }, 1000);
+  }
+  // The item's place: its number among its parent's items, from the menu down.
+  HTREEITEM const item = Selected();
+  std::vector<int> place;
+  for (HTREEITEM at = item; TreeView_GetParent(tree, at); at = TreeView_GetParent(tree, at)) {
+    int number = 0;
+    for (HTREEITEM before = TreeView_GetPrevSibling(tree, at); before; before = TreeView_GetPrevSibling(tree, before)) ++number;
+    place.insert(place.begin(), number);
+  }
+  std::wstring const caption = TreeItemText(tree, item);
+  Press(VK_RETURN, "ACTION");
+  HWND const dialog = DialogComes(nullptr, 3000);
+  if (!dialog) return ::testing::AssertionFailure() << "Action on \"" << Narrow(caption) << "\" opened no settings; " << PhoneState();
+  auto const text = [&](int id) {
+    wchar_t buffer[600] = {};
+    SendDlgItemMessageW(dialog, id, WM_GETTEXT, 600, reinterpret_cast<LPARAM>(buffer));
+    return std::wstring(buffer);
+  };
+  wchar_t titleText[64] = {};
+  GetWindowTextW(dialog, titleText, 64);
+  std::wstring const shown[] = {text(kCaptionField), text(IDC_PARAM1), text(IDC_PARAM2)};
+  Press(VK_F2, "RIGHT-SOFT");  // Cancel
+  if (!WaitUntil([&] { return !IsWindow(dialog); }, 3000))
+    return ::testing::AssertionFailure() << "Cancel did not close the settings of \"" << Narrow(caption) << "\"; " << PhoneState();
+  // The same item in the menu's file.
+  std::vector<menufile::MenuFileNode> const nodes = MenuFileRecords(kMenuFiles[menu]);
+  int at = 0;
+  for (int number : place) {
+    int found = -1;
+    for (int j = at + 1, seen = 0; j < static_cast<int>(nodes.size()) && found < 0; ++j) {
+      if (nodes[j].parent == at && seen++ == number) found = j;
+    }
+    if (found < 0) return ::testing::AssertionFailure() << Narrow(kMenuFiles[menu]) << " has no item where the tree shows \"" << Narrow(caption) << "\"";
+    at = found;
+  }
+  menufile::MenuRecord const& record = nodes[at].record;
+  std::wstring const kind = record.kind == 1 ? L"Insert Popup" : record.kind == 0 ? L"Insert Shortcut" : L"Setting";
+  std::u16string const held[] = {record.caption, record.target, record.parameters};
+  std::string differs;
+  if (kind != titleText) differs += "kind: the settings say \"" + Narrow(titleText) + "\", the file " + std::to_string(record.kind) + "; ";
+  char const* const fields[] = {"caption", "target", "parameters"};
+  for (int i = 0; i < 3; ++i) {
+    if (std::u16string(shown[i].begin(), shown[i].end()) != held[i])
+      differs += std::string(fields[i]) + ": the settings show \"" + Narrow(shown[i]) + "\", the file holds \"" + Narrow16(held[i]) + "\"; ";
+  }
+  if (differs.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the settings of \"" << Narrow(caption) << "\" in " << Narrow(kMenuFiles[menu])
+                                       << " are not what the file holds: " << differs;
+}
 
 // A held key opens its popup in front within a second, and Back closes it: from the Home
 // screen, as the user has it after Back. False with what the phone shows.
@@ -103,7 +210,23 @@ bool Monkey::HomeInFront() {
   if (GetForegroundWindow() != Home()) {
     beforeHome_ = "Back left " + PhoneState() + ", so Home was pressed; ";
     Press(VK_LWIN, "HOME");
-    WaitUntil([] { return GetForegroundWindow() == Home(); }, 2000);
+    // What came to the front after Home, each window as it came, for a failure to tell.
+    DWORD const pressed = GetTickCount();
+    HWND seen = nullptr;
+    std::string fronts;
+    WaitUntil([&] {
+      HWND const front = GetForegroundWindow();
+      if (front != seen) {
+        seen = front;
+        wchar_t title[64] = {};
+        wchar_t kind[64] = {};
+        GetWindowTextW(front, title, 64);
+        GetClassNameW(front, kind, 64);
+        fronts += " \"" + Narrow(title) + "\" (" + Narrow(kind) + ") at " + std::to_string(GetTickCount() - pressed) + " ms;";
+      }
+      return false;
+    }, 2000);
+    beforeHome_ += "after Home, in front:" + fronts + " ";
   }
   return GetForegroundWindow() == Home();
 }

@@ -137,6 +137,12 @@ void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& pla
     ASSERT_TRUE(shown) << Failure("a window of the program is off the screen");
     ASSERT_TRUE(files) << Failure("a menu file does not hold the editor's tree");
     ASSERT_TRUE(EarlierCopiesWhole()) << Failure("an earlier menu is damaged");
+    if (program_.WaitForExit(0) == STILL_ACTIVE) {
+      ::testing::AssertionResult const item = ItemShowsWhatTheFileHolds();
+      if (program_.WaitForExit(0) == STILL_ACTIVE) {
+        ASSERT_TRUE(item) << Failure("an item's settings are not what its file holds");
+      }
+    }
     // What a user would check, from the Home screen; a program that ended meanwhile (a key
     // reached File > Exit or a power command) is started again first.
     if (program_.WaitForExit(0) == STILL_ACTIVE) {

@@ -593,6 +593,18 @@ std::wstring TreeItemText(HWND tree, HTREEITEM item) {
   return text;
 }
 
+int TreeItemImage(HWND tree, HTREEITEM item) {
+  RemoteBuffer remote(tree, sizeof(TVITEMW));
+  TVITEMW query = {};
+  query.mask = TVIF_IMAGE;
+  query.hItem = item;
+  query.iImage = -1;
+  if (!remote.Write(&query, sizeof(query))) return -1;
+  if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Address()))) return -1;
+  if (!remote.Read(&query, sizeof(query))) return -1;
+  return query.iImage;
+}
+
 namespace {
 
 HTREEITEM NextTreeItem(HWND tree, HTREEITEM item, UINT relation) {

@@ -133,6 +133,8 @@ bool SaveScreen(std::wstring const& path);
 std::wstring TestFolder();
 // The text of an item of a tree view of the program, or empty.
 std::wstring TreeItemText(HWND tree, HTREEITEM item);
+// The picture the tree shows beside an item (its index in the tree's image list), -1 when unread.
+int TreeItemImage(HWND tree, HTREEITEM item);
 // The entries of the drop-down of a soft key of the window in front, as each shows when the
 // keys highlight it: its text, and " (grayed)" after a grayed one. Opens the drop-down, moves
 // down through its first `count` entries and closes it again with Back.
