@@ -81,9 +81,31 @@ bool Program::Running() const {
   return process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
 }
 
+HWND FindCallScreen() { return FindWindowW(L"PhoneCallScreen", L"Incoming Call"); }
+
+::testing::AssertionResult Call::Ring(DWORD milliseconds) {
+  std::wstring const arguments = L"-ring " + std::to_wstring(milliseconds);
+  if (!program_.StartProgram(L"P:\\Windows\\cprog.exe", arguments.c_str()))
+    return ::testing::AssertionFailure() << "the call screen did not start";
+  bool const inFront = WaitUntil([&] {
+    screen_ = FindCallScreen();
+    return screen_ && IsWindowVisible(screen_) && GetForegroundWindow() == screen_;
+  });
+  if (!inFront) return ::testing::AssertionFailure() << "the call screen is not in front; " << PhoneState();
+  if (!RoundTrip(screen_)) return ::testing::AssertionFailure() << "the call screen does not answer";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult Call::WaitForEnd(DWORD milliseconds) {
+  DWORD const code = program_.WaitForExit(milliseconds);
+  if (code == STILL_ACTIVE) return ::testing::AssertionFailure() << "the call has not ended; " << PhoneState();
+  if (code != 0) return ::testing::AssertionFailure() << "the call screen exited with " << code;
+  return ::testing::AssertionSuccess();
+}
+
 namespace {
 
-wchar_t const* const kOurPrograms[] = {L"popdeck.exe", L"phoneshell.exe", L"tmail.exe"};
+wchar_t const* const kOurPrograms[] = {L"popdeck.exe", L"phoneshell.exe", L"tmail.exe", L"cprog.exe"};
 
 bool IsOurs(wchar_t const* fileName) {
   for (wchar_t const* ours : kOurPrograms)

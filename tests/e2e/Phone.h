@@ -48,6 +48,24 @@ class Program {
   PROCESS_INFORMATION process_ = {};
 };
 
+// The phone's call screen while a call rings, or null.
+HWND FindCallScreen();
+
+// An incoming call: the phone's call screen ("\Windows\cprog.exe") rings over what is in front
+// and gives the front back when it ends. A call still ringing when this goes away is ended.
+class Call {
+ public:
+  // Starts a call that rings `milliseconds` and waits until its screen is in front, answering.
+  ::testing::AssertionResult Ring(DWORD milliseconds);
+  // Waits until the call has ended and its program has exited as a call that ended does.
+  ::testing::AssertionResult WaitForEnd(DWORD milliseconds = 15000);
+  HWND Screen() const { return screen_; }
+
+ private:
+  Program program_;
+  HWND screen_ = nullptr;
+};
+
 // Every end-to-end test starts from a phone where no program of ours runs (the program, the
 // shell, the messaging program), and leaves it so: what a test leaves running is ended and
 // the test fails.
