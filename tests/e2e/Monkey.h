@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ class Monkey : public phone::PhoneTest {
   std::string LastKeys() const;
   // What a failure says: the seed that presses the same keys again, the last keys, the phone.
   std::string Failure(std::string const& what) const;
+  std::string Windows() const;
 
   // The checks after a batch (MonkeyChecks.cpp).
   ::testing::AssertionResult WindowsOnTheScreen() const;
@@ -98,6 +100,13 @@ class Monkey : public phone::PhoneTest {
   bool EarlierMenus(bool restore);
   bool FromHome(WORD vk, char const* name, std::function<bool()> const& then);
 
+  // What happens on the phone between two keys: 0 the screen turns (240x320 <-> 320x240), 1 a
+  // call rings for a second or two, over what is in front, 2 the messaging program comes over
+  // what is in front and goes with Back.
+  void Happening(int what);
+  // The call ringing, if any, ended; the screen turned back as the run found it.
+  void EndHappenings();
+
   // The monkey's run: `minutes` of keys from `seed`; `plant`, when given, is called after each
   // batch's checks with the number of batches so far, to plant a fault for a test to see caught.
   void Run(int minutes, unsigned seed, std::function<void(int)> const& plant = {});
@@ -108,7 +117,14 @@ class Monkey : public phone::PhoneTest {
   long pressed_ = 0;
   long pauseAt_ = 0;
   std::mt19937* random_ = nullptr;  // the run's, which presses the same keys for the same seed
-  int cutMenu_ = 0;         // the menu the last Cut was made in
+  int cutMenu_ = 0;
+  std::string why_;  // why the last move did not get where it went, when it says
+  std::unique_ptr<phone::Call> call_;
+  int width_ = 0;  // the screen as the run found it
+  int height_ = 0;
+  int turns_ = 0;
+  int calls_ = 0;
+  int messages_ = 0;         // the menu the last Cut was made in
   std::string beforeHome_;  // what was in front when Back could not bring the Home screen
   std::deque<char const*> last_;
 };

@@ -145,8 +145,9 @@ std::string Narrow16(std::u16string const& text) { return std::string(text.begin
   }
   std::wstring const caption = TreeItemText(tree, item);
   Press(VK_RETURN, "ACTION");
-  HWND const dialog = DialogComes(nullptr, 3000);
-  if (!dialog) return ::testing::AssertionFailure() << "Action on \"" << Narrow(caption) << "\" opened no settings; " << PhoneState();
+  HWND dialog = nullptr;
+  WaitUntil([&] { return (dialog = DialogComes(nullptr, 0)) != nullptr && GetDlgItem(dialog, kCaptionField); }, 3000);
+  if (!dialog || !GetDlgItem(dialog, kCaptionField)) return ::testing::AssertionFailure() << "Action on \"" << Narrow(caption) << "\" opened no settings; " << PhoneState();
   auto const text = [&](int id) {
     wchar_t buffer[600] = {};
     SendDlgItemMessageW(dialog, id, WM_GETTEXT, 600, reinterpret_cast<LPARAM>(buffer));
@@ -213,18 +214,21 @@ bool Monkey::HomeInFront() {
     // What came to the front after Home, each window as it came, for a failure to tell.
     DWORD const pressed = GetTickCount();
     HWND seen = nullptr;
+    DWORD since = 0;
     std::string fronts;
+    // Until the Home screen has kept the front for a third of a second.
     WaitUntil([&] {
       HWND const front = GetForegroundWindow();
       if (front != seen) {
         seen = front;
+        since = GetTickCount();
         wchar_t title[64] = {};
         wchar_t kind[64] = {};
         GetWindowTextW(front, title, 64);
         GetClassNameW(front, kind, 64);
         fronts += " \"" + Narrow(title) + "\" (" + Narrow(kind) + ") at " + std::to_string(GetTickCount() - pressed) + " ms;";
       }
-      return false;
+      return front == Home() && GetTickCount() - since >= 300;
     }, 2000);
     beforeHome_ += "after Home, in front:" + fronts + " ";
   }

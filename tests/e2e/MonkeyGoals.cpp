@@ -16,7 +16,9 @@ int Monkey::Pick(int below) { return static_cast<int>((*random_)() % static_cast
 bool Monkey::Command(WORD softKey, UINT id, char const* name) {
   last_.push_back(name);
   if (last_.size() > 40) last_.pop_front();
-  return static_cast<bool>(ChooseCommand(softKey, IDR_MAIN_MENU, id));
+  ::testing::AssertionResult const chosen = ChooseCommand(softKey, IDR_MAIN_MENU, id);
+  if (!chosen) why_ = std::string(name) + ": " + chosen.message();
+  return static_cast<bool>(chosen);
 }
 
 bool Monkey::InsertKind(UINT id, char const* name) {

@@ -45,6 +45,8 @@ std::vector<std::uint8_t> BigMenu(std::u16string const& root, int groups, int it
 }  // namespace
 
 void Monkey::SetUp() {
+  width_ = ScreenWidth();
+  height_ = ScreenHeight();
   ResetMenuFiles();
   ASSERT_TRUE(HoldRightSoftKeySettings(kHoldDelay));
   ASSERT_TRUE(SetSetting(L"Enabled2", 1));
@@ -61,6 +63,7 @@ void Monkey::SetUp() {
 }
 
 void Monkey::TearDown() {
+  EndHappenings();
   if (OpenPopup()) PressKey(VK_ESCAPE);
   program_.Stop();
   shell_.Stop();
@@ -104,11 +107,31 @@ std::string Monkey::LastKeys() const {
 
 
 // What a failure says: the seed that presses the same keys again, the last keys, the phone.
+// The windows on the phone, topmost first: each shown one, and the program's hidden dialogs.
+std::string Monkey::Windows() const {
+  std::string windows;
+  DWORD const program = GetProcessId(program_.Process());
+  for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t title[64] = {};
+    wchar_t kind[64] = {};
+    GetWindowTextW(window, title, 64);
+    GetClassNameW(window, kind, 64);
+    bool const shown = IsWindowVisible(window);
+    if (!shown && (process != program || (std::wstring(kind) != L"#32770" && std::wstring(kind) != L"Dialog"))) continue;
+    windows += std::string(window == GetForegroundWindow() ? "  * " : "    ") + "\"" + Narrow(title) + "\" (" + Narrow(kind) +
+               (process == program ? ", the program's" : "") + (shown ? "" : ", hidden") +
+               (IsWindowEnabled(window) ? "" : ", disabled") + ")\n";
+  }
+  return windows;
+}
+
 std::string Monkey::Failure(std::string const& what) const {
   std::vector<std::uint8_t> const report = ReadFileBytes(GuardHeapReportPath());
   return what + "\nseed " + std::to_string(seed_) + " (tools/monkey MINUTES " + std::to_string(seed_) +
          " presses the same keys), key " + std::to_string(pressed_) + "; the last keys: " + LastKeys() + "\n" +
-         PhoneState() + (report.empty() ? "" : "\nthe guard heap's report:\n" + std::string(report.begin(), report.end()));
+         PhoneState() + "\nthe windows, topmost first (* in front):\n" + Windows() + (report.empty() ? "" : "\nthe guard heap's report:\n" + std::string(report.begin(), report.end()));
 }
 
 
@@ -185,7 +208,10 @@ bool Monkey::SelectInTree(bool root, int menu, int steps) {
     Press(VK_LEFT, "LEFT");
     WaitUntil([&] { return Selected() != before || TreeView_GetItemState(tree, before, TVIS_EXPANDED) == 0; }, 1000);
   }
-  if (TreeView_GetParent(tree, Selected())) return false;
+  if (TreeView_GetParent(tree, Selected())) {
+    why_ = "Left did not bring the selection to its menu";
+    return false;
+  }
   // At a root: collapse it, so that Up and Down move between the roots.
   HTREEITEM const top = Selected();
   if (TreeView_GetItemState(tree, top, TVIS_EXPANDED) & TVIS_EXPANDED) {
@@ -195,10 +221,16 @@ bool Monkey::SelectInTree(bool root, int menu, int steps) {
   HTREEITEM const wanted = menu == 0 ? TreeView_GetRoot(tree) : TreeView_GetNextSibling(tree, TreeView_GetRoot(tree));
   if (Selected() != wanted) {
     Press(menu == 0 ? VK_UP : VK_DOWN, menu == 0 ? "UP" : "DOWN");
-    if (!WaitUntil([&] { return Selected() == wanted; }, 1000)) return false;
+    if (!WaitUntil([&] { return Selected() == wanted; }, 1000)) {
+      why_ = "the selection did not move to the other menu";
+      return false;
+    }
   }
   if (root) return true;
-  if (!TreeView_GetChild(tree, wanted)) return false;
+  if (!TreeView_GetChild(tree, wanted)) {
+    why_ = "the menu is empty";
+    return false;
+  }
   Press(VK_RIGHT, "RIGHT");
   WaitUntil([&] { return (TreeView_GetItemState(tree, wanted, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; }, 1000);
   for (int i = 0; i < steps; ++i) {
@@ -217,7 +249,8 @@ HWND Monkey::DialogComes(HWND notThis, DWORD milliseconds) {
     HWND const front = GetForegroundWindow();
     DWORD process = 0;
     GetWindowThreadProcessId(front, &process);
-    found = front != FindEditor() && front != notThis && process == GetProcessId(program_.Process()) && !OpenPopup()
+    found = front != FindEditor() && front != notThis && process == GetProcessId(program_.Process()) &&
+                    IsWindowVisible(front) && !OpenPopup()
                 ? front
                 : nullptr;
     return found != nullptr;
@@ -227,7 +260,10 @@ HWND Monkey::DialogComes(HWND notThis, DWORD milliseconds) {
 
 
 bool Monkey::Confirmed() {
-  if (!WaitForDialog(L"Confirm", 4000)) return false;
+  if (!WaitForDialog(L"Confirm", 4000)) {
+    why_ = "no Confirm box";
+    return false;
+  }
   HWND const box = FindTitled(L"Confirm");
   Press('Y', "Y");
   return WaitUntil([&] { return !IsWindow(box); }, 4000);
@@ -236,7 +272,53 @@ bool Monkey::Confirmed() {
 
 // The tree changed from `before` (its shapes) once the editor is in front again.
 bool Monkey::TreeChanged(std::vector<std::wstring> const& before) {
-  return WaitUntil([&] { return GetForegroundWindow() == FindEditor() && TreeShapes(Tree()) != before; }, 4000);
+  if (WaitUntil([&] { return GetForegroundWindow() == FindEditor() && TreeShapes(Tree()) != before; }, 4000)) return true;
+  why_ = "the tree did not change";
+  return false;
+}
+
+void Monkey::Happening(int what) {
+  char const* const names[] = {"TURN", "CALL", "MESSAGE"};
+  ++pressed_;
+  last_.push_back(names[what]);
+  if (last_.size() > 40) last_.pop_front();
+  if (what == 0) {
+    // The phone turns only between its own size and that turned.
+    bool const turned = ScreenWidth() != width_;
+    if (TurnScreen(turned ? width_ : height_, turned ? height_ : width_)) ++turns_;
+  } else if (what == 1) {
+    if (call_ && FindCallScreen()) return;  // one call at a time
+    call_ = std::make_unique<Call>();
+    if (call_->Ring(1000 + static_cast<DWORD>((*random_)() % 2000))) ++calls_;
+  } else {
+    Program messaging;
+    if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L"")) return;
+    HWND front = nullptr;
+    bool const came = WaitUntil([&] {
+      front = GetForegroundWindow();
+      DWORD process = 0;
+      GetWindowThreadProcessId(front, &process);
+      return process == GetProcessId(messaging.Process());
+    }, 5000);
+    if (came) {
+      PressKey(VK_ESCAPE);  // Back closes the message
+      if (messaging.WaitForExit(5000) != STILL_ACTIVE) ++messages_;
+    }
+    if (messaging.Running()) messaging.Stop();
+  }
+  PauseHere();
+}
+
+void Monkey::EndHappenings() {
+  if (call_) {
+    if (FindCallScreen()) PressKey(VK_ESCAPE);
+    call_->WaitForEnd(5000);
+    call_.reset();
+  }
+  EndProgram(L"cprog.exe");
+  if (width_ && (ScreenWidth() != width_ || ScreenHeight() != height_)) {
+    EXPECT_TRUE(TurnScreen(width_, height_)) << "the phone does not turn back";
+  }
 }
 
 }  // namespace monkey

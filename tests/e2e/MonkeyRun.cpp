@@ -72,10 +72,12 @@ void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& pla
       Goal& goal = goals[std::discrete_distribution<int>(steer.begin(), steer.end())(random)];
       ++goal.tried;
       bool const ready = EditorInFront();
+      why_.clear();
       if (ready && goal.reach()) {
         ++goal.reached;
       } else {
-        std::printf("monkey: %s not reached%s; %s\n", goal.name, ready ? "" : " (no editor in front)", PhoneState().c_str());
+        std::printf("monkey: %s not reached%s%s; %s\n", goal.name, ready ? "" : " (no editor in front)",
+                    why_.empty() ? "" : (" (" + why_ + ")").c_str(), PhoneState().c_str());
       }
     }
     for (int k = 0; k < 20; ++k) {
@@ -86,6 +88,12 @@ void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& pla
         if (dialog) ++dialogsSeen;
       }
       if (OpenPopup()) ++keysIntoPopups;
+      // Now and then the phone's life comes between the keys: the screen turns, a call rings,
+      // a message comes over what is in front.
+      if (unsigned const chance = random() % 60; chance < 3) {
+        Happening(static_cast<int>(chance));
+        continue;
+      }
       Key const& key = kKeys[choose(random)];
       ++pressed_;
       last_.push_back(key.name);
@@ -166,8 +174,8 @@ void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& pla
     EXPECT_EQ("", unreached) << "not reached in " << minutes << " minutes, seed " << seed_;
   }
   std::printf("monkey: seed %u: %ld keys in %d batches (%d into popups), %d dialogs in front, %d of them closed with "
-              "Back, %d restarts after an exit\n",
-              seed_, pressed_, batches, keysIntoPopups, dialogsSeen, dialogsCancelled, restarts);
+              "Back, %d restarts after an exit; %d turns of the screen, %d calls, %d messages over the program\n",
+              seed_, pressed_, batches, keysIntoPopups, dialogsSeen, dialogsCancelled, restarts, turns_, calls_, messages_);
 }
 
 }  // namespace monkey

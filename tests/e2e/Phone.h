@@ -19,6 +19,9 @@ namespace phone {
 // by the display scale (the screen's DPI / 96, truncated as the program does).
 int ScreenWidth();
 int ScreenHeight();
+// Asks the display for `width` x `height`, as the phone does when its keyboard slides out, and
+// waits until the screen has that size.
+::testing::AssertionResult TurnScreen(int width, int height);
 int ScaledSize(int pixels);
 
 // The installed program on the phone's drive.

@@ -27,20 +27,6 @@ std::string Describe(RECT const& r) {
          std::to_string(r.bottom);
 }
 
-// Asks the display for `width` x `height`, as the phone does when its keyboard slides out, and
-// waits until the screen has that size.
-::testing::AssertionResult TurnScreen(int width, int height) {
-  DEVMODEW mode = {};
-  mode.dmSize = sizeof(mode);
-  mode.dmPelsWidth = static_cast<DWORD>(width);
-  mode.dmPelsHeight = static_cast<DWORD>(height);
-  mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
-  LONG const result = ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr);
-  if (result != DISP_CHANGE_SUCCESSFUL) return ::testing::AssertionFailure() << "the display refused it: " << result;
-  if (WaitUntil([&] { return ScreenWidth() == width && ScreenHeight() == height; })) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the screen is " << ScreenWidth() << "x" << ScreenHeight();
-}
-
 // A page fills the screen above its soft-key bar, which sits at the screen's bottom, and none of
 // its visible controls reaches past its right edge.
 ::testing::AssertionResult FillsTheScreen(HWND page) {
