@@ -1,5 +1,7 @@
 #include "popup/HotKeyHandler.h"
 
+#include "device/HotKeys.h"
+
 namespace {
 
 bool IsArrow(UINT vk) { return vk >= VK_LEFT && vk <= VK_DOWN; }
@@ -34,8 +36,13 @@ void HotKeyHandler::Handle(int id, UINT modifiers, UINT vk, HotKeyHost& host) {
     return;
   }
   if (!release) {
-    if (state_ == 'U') {  // a repeated report of a held key changes nothing
+    // A repeated report of a held key changes nothing, nor does a second key pressed with it.
+    // A new press of the key that is down again means its release went elsewhere (the keys
+    // were the shell's meanwhile): the hold is measured from this press, not the lost one.
+    bool const again = state_ == 'D' && vk == downKey_ && (modifiers & device::kModRepeat) == 0;
+    if (state_ == 'U' || again) {
       state_ = 'D';
+      downKey_ = vk;
       pressTick_ = host.Now();
     }
     return;

@@ -42,4 +42,5 @@ class HotKeyHandler {
  private:
   char state_ = 'U';
   DWORD pressTick_ = 0;  // 0: no press pending
+  UINT downKey_ = 0;     // the key whose press is pending
 };

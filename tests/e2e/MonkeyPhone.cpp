@@ -166,9 +166,10 @@ void Monkey::Press(WORD vk, char const* name, DWORD hold) {
 // A replay can stop at a key for a look at the phone (tools/phone shot).
 void Monkey::PauseHere() const {
   if (pressed_ != pauseAt_) return;
-  std::printf("monkey: paused after key %ld for a minute\n", pressed_);
+  int const seconds = EnvironmentNumber("MONKEY_PAUSE_SECONDS", 60);
+  std::printf("monkey: paused after key %ld for %d seconds\n", pressed_, seconds);
   std::fflush(stdout);
-  Sleep(60000);
+  Sleep(static_cast<DWORD>(seconds) * 1000);
 }
 
 

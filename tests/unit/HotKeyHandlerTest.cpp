@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "device/HotKeys.h"
 #include "popup/HotKeyHandler.h"
 
 namespace {
@@ -34,13 +35,14 @@ struct Step {
   int id;
   bool release;
   UINT vk;
+  bool repeat = false;  // an auto-repeated press, as the hook marks it
 };
 
 std::vector<std::string> Drive(Recorder& host, std::vector<Step> const& steps) {
   HotKeyHandler handler;
   for (Step const& step : steps) {
     host.clock = step.at;
-    handler.Handle(step.id, step.release ? kModKeyUp : 0, step.vk, host);
+    handler.Handle(step.id, (step.release ? kModKeyUp : 0) | (step.repeat ? device::kModRepeat : 0), step.vk, host);
   }
   return host.log;
 }
@@ -59,7 +61,13 @@ TEST(HotKeyHandler, HeldKeysShowTheirMenuAndTapsGoBackToTheShell) {
       {"a tap", {{1000, 0, false, VK_F2}, {1499, 0, true, VK_F2}}, {"shell 113"}},
       {"menu 1's key", {{1000, 1, false, VK_F1}, {2000, 1, true, VK_F1}}, {"menu 1"}},
       {"repeats of a held key are measured from the first press",
-       {{1000, 0, false, VK_F2}, {1300, 0, false, VK_F2}, {1600, 0, true, VK_F2}},
+       {{1000, 0, false, VK_F2}, {1300, 0, false, VK_F2, true}, {1400, 0, false, VK_F2, true}, {1600, 0, true, VK_F2}},
+       {"menu 0"}},
+      {"a press whose release went elsewhere: the next tap is a tap",
+       {{1000, 0, false, VK_F2}, {9000, 0, false, VK_F2}, {9040, 0, true, VK_F2}},
+       {"shell 113"}},
+      {"a press whose release went elsewhere: the next hold is measured from its own press",
+       {{1000, 0, false, VK_F2}, {9000, 0, false, VK_F2}, {9300, 0, false, VK_F2, true}, {9500, 0, true, VK_F2}},
        {"menu 0"}},
       {"a release without its press", {{1000, 0, true, VK_F2}}, {}},
       {"both keys: the second press is ignored, the first release ends both",
