@@ -82,8 +82,18 @@ class Monkey : public phone::PhoneTest {
   // The tree changed from `before` (its shapes) once the editor is in front again.
   bool TreeChanged(std::vector<std::wstring> const& before);
 
-  // What the keys are to reach (MonkeyGoals.cpp), their choices drawn from `random`.
-  std::vector<Goal> Goals(std::mt19937& random);
+  // What the keys are to reach, and the moves they are made of (MonkeyGoals.cpp), their
+  // choices drawn from the run's `random_`.
+  std::vector<Goal> Goals();
+  int Pick(int below);
+  bool Command(WORD softKey, UINT id, char const* name);
+  // An insert of one kind below a random item: its dialog, when it has one, filled and taken.
+  bool InsertKind(UINT id, char const* name);
+  bool TreeCommand(UINT id, char const* name);
+  bool CutOne();
+  bool DialogCommand(WORD softKey, UINT id, char const* name, WORD closeWith);
+  bool EarlierMenus(bool restore);
+  bool FromHome(WORD vk, char const* name, std::function<bool()> const& then);
 
   // The monkey's run: `minutes` of keys from `seed`; `plant`, when given, is called after each
   // batch's checks with the number of batches so far, to plant a fault for a test to see caught.
@@ -94,6 +104,7 @@ class Monkey : public phone::PhoneTest {
   unsigned seed_ = 0;
   long pressed_ = 0;
   long pauseAt_ = 0;
+  std::mt19937* random_ = nullptr;  // the run's, which presses the same keys for the same seed
   int cutMenu_ = 0;         // the menu the last Cut was made in
   std::string beforeHome_;  // what was in front when Back could not bring the Home screen
   std::deque<char const*> last_;

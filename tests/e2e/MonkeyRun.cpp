@@ -43,7 +43,8 @@ void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& pla
   std::vector<int> weights;
   for (Key const& key : kKeys) weights.push_back(key.weight);
   std::discrete_distribution<int> choose(weights.begin(), weights.end());
-  std::vector<Goal> goals = Goals(random);
+  random_ = &random;
+  std::vector<Goal> goals = Goals();
 
   // The reach table, printed however the run ends.
   struct PrintReach {
