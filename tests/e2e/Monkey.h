@@ -94,10 +94,18 @@ class Monkey : public phone::PhoneTest {
   bool DialogCommand(WORD softKey, UINT id, char const* name, WORD closeWith);
   bool EarlierMenus(bool restore);
   bool FromHome(WORD vk, char const* name, std::function<bool()> const& then);
+  // The messaging program started over what is in front, a key pressed in it, and closed.
+  bool MessagingOver();
 
   // The monkey's run: `minutes` of keys from `seed`; `plant`, when given, is called after each
   // batch's checks with the number of batches so far, to plant a fault for a test to see caught.
-  void Run(int minutes, unsigned seed, std::function<void(int)> const& plant = {});
+  // The goals named in `focus` are drawn first, until each has been reached.
+  void Run(int minutes, unsigned seed, std::function<void(int)> const& plant = {},
+           std::vector<std::string> const& focus = {});
+  // A run of `minutes` from `seed`, its `focus` first, on a build of the program with a fault
+  // planted in it (tests/planted), put in place of the phone's program for the run: what its
+  // first failure said, or "" when it passed.
+  std::string RunPlanted(wchar_t const* build, std::vector<std::string> const& focus, unsigned seed, int minutes = 2);
 
   phone::Program program_;
   phone::Program shell_;
@@ -107,6 +115,7 @@ class Monkey : public phone::PhoneTest {
   std::mt19937* random_ = nullptr;  // the run's, which presses the same keys for the same seed
   int cutMenu_ = 0;         // the menu the last Cut was made in
   std::string beforeHome_;  // what was in front when Back could not bring the Home screen
+  std::string goalSaw_;     // what a goal's keys showed wrong on their way: the run fails on it
   std::deque<char const*> last_;
 };
 
