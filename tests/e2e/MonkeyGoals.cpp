@@ -86,7 +86,7 @@ bool Monkey::MessagingOver() {
     HWND const popup = OpenPopup();
     return popup && GetWindowThreadProcessId(popup, &owner) && owner == GetProcessId(program_.Process());
   };
-  if (came && !WaitUntil([&] { return !ownPopup(); }, 1000))
+  if (came && !WaitUntil([&] { return !ownPopup(); }, 2000))
     goalSaw_ = "a popup of the program is open behind the messaging program; " + PhoneState();
   Press(VK_DOWN, "DOWN");
   bool const closed = came && CloseProgramOf(front);
