@@ -68,15 +68,15 @@ std::string Monkey::RunPlanted(wchar_t const* build, std::vector<std::string> co
   }
   if (failures.size() == 0) return "";
   std::string const said = failures.GetTestPartResult(0).message();
-  // What stopped the run, for the log: what the monkey saw (the line before the seed), and the
+  // What stopped the run, for the log: what the monkey saw (the line before the seed's), and the
   // guard heap's first line.
-  auto const lineBefore = [&said](std::size_t at) {
-    std::size_t const start = at == std::string::npos || at == 0 ? 0 : said.rfind('\n', at - 1);
-    return said.substr(start == std::string::npos ? 0 : start + 1, at - (start == std::string::npos ? 0 : start + 1));
-  };
+  auto const line = [&said](std::size_t start) { return said.substr(start, said.find('\n', start) - start); };
+  std::size_t const seedLine = said.find("\nseed ");
+  std::size_t const before = seedLine == std::string::npos || seedLine == 0 ? std::string::npos : said.rfind('\n', seedLine - 1);
   std::size_t const report = said.find("\nguard heap: ");
-  std::printf("monkey: the run on %s stopped: %s%s\n", Narrow(build).c_str(), lineBefore(said.find("\nseed ")).c_str(),
-              report == std::string::npos ? "" : ("; " + said.substr(report + 1, said.find('\n', report + 1) - report - 1)).c_str());
+  std::printf("monkey: the run on %s stopped: %s%s\n", Narrow(build).c_str(),
+              line(before == std::string::npos ? 0 : before + 1).c_str(),
+              report == std::string::npos ? "" : ("; " + line(report + 1)).c_str());
   return said;
 }
 
