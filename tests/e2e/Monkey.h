@@ -106,10 +106,18 @@ class Monkey : public phone::PhoneTest {
   void Happening(int what);
   // The call ringing, if any, ended; the screen turned back as the run found it.
   void EndHappenings();
+  // The messaging program started over what is in front, a key pressed in it, and closed.
+  bool MessagingOver();
 
   // The monkey's run: `minutes` of keys from `seed`; `plant`, when given, is called after each
   // batch's checks with the number of batches so far, to plant a fault for a test to see caught.
-  void Run(int minutes, unsigned seed, std::function<void(int)> const& plant = {});
+  // The goals named in `focus` are drawn first, until each has been reached.
+  void Run(int minutes, unsigned seed, std::function<void(int)> const& plant = {},
+           std::vector<std::string> const& focus = {});
+  // A run of `minutes` from `seed`, its `focus` first, on a build of the program with a fault
+  // planted in it (tests/planted), put in place of the phone's program for the run: what its
+  // first failure said, or "" when it passed.
+  std::string RunPlanted(wchar_t const* build, std::vector<std::string> const& focus, unsigned seed, int minutes = 2);
 
   phone::Program program_;
   phone::Program shell_;
@@ -117,15 +125,16 @@ class Monkey : public phone::PhoneTest {
   long pressed_ = 0;
   long pauseAt_ = 0;
   std::mt19937* random_ = nullptr;  // the run's, which presses the same keys for the same seed
-  int cutMenu_ = 0;
-  std::string why_;  // why the last move did not get where it went, when it says
+  int cutMenu_ = 0;         // the menu the last Cut was made in
+  std::string why_;         // why the last move did not get where it went, when it says
   std::unique_ptr<phone::Call> call_;
   int width_ = 0;  // the screen as the run found it
   int height_ = 0;
   int turns_ = 0;
   int calls_ = 0;
-  int messages_ = 0;         // the menu the last Cut was made in
+  int messages_ = 0;
   std::string beforeHome_;  // what was in front when Back could not bring the Home screen
+  std::string goalSaw_;     // what a goal's keys showed wrong on their way: the run fails on it
   std::deque<char const*> last_;
 };
 

@@ -242,7 +242,8 @@ bool Monkey::HomeInFront() {
 // keys open their popups in front.
 ::testing::AssertionResult Monkey::UserChecks() {
   if (!HomeInFront())
-    return ::testing::AssertionFailure() << "neither Back nor Home brings the Home screen in front; " << PhoneState();
+    return ::testing::AssertionFailure() << "neither Back nor Home brings the Home screen in front; " << beforeHome_
+                                         << "now " << PhoneState();
   DWORD const process = GetProcessId(program_.Process());
   auto const ownPopup = [&] {
     DWORD owner = 0;

@@ -71,6 +71,31 @@ bool Monkey::FromHome(WORD vk, char const* name, std::function<bool()> const& th
   return WaitUntil([] { return OpenPopup() != nullptr; }, 1500) && then();
 }
 
+bool Monkey::MessagingOver() {
+  Program messaging;
+  if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L"")) return false;
+  HWND front = nullptr;
+  bool const came = WaitUntil([&] {
+    front = GetForegroundWindow();
+    DWORD process = 0;
+    GetWindowThreadProcessId(front, &process);
+    return process == GetProcessId(messaging.Process());
+  }, 5000);
+  // A popup of the program that was open under it closes, as Back would close it: none stays
+  // open behind the messaging program, where the keys no longer reach it.
+  auto const ownPopup = [this] {
+    DWORD owner = 0;
+    HWND const popup = OpenPopup();
+    return popup && GetWindowThreadProcessId(popup, &owner) && owner == GetProcessId(program_.Process());
+  };
+  if (came && !WaitUntil([&] { return !ownPopup(); }, 2000))
+    goalSaw_ = "a popup of the program is open behind the messaging program; " + PhoneState();
+  Press(VK_DOWN, "DOWN");
+  bool const closed = came && CloseProgramOf(front);
+  if (!closed) messaging.Stop();
+  return closed;
+}
+
 std::vector<Goal> Monkey::Goals() {
   return {
       {"Insert Shortcut", [this] { return InsertKind(IDM_INSERT_SHORTCUT, "Insert Shortcut"); }},
@@ -155,21 +180,10 @@ std::vector<Goal> Monkey::Goals() {
            return DialogComes() != nullptr;
          });
        }},
-      {"Messaging over the program",
+      {"Messaging over the program", [this] { return MessagingOver(); }},
+      {"Messaging over a popup",
        [this] {
-         Program messaging;
-         if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L"")) return false;
-         HWND front = nullptr;
-         bool const came = WaitUntil([&] {
-           front = GetForegroundWindow();
-           DWORD process = 0;
-           GetWindowThreadProcessId(front, &process);
-           return process == GetProcessId(messaging.Process());
-         }, 5000);
-         Press(VK_DOWN, "DOWN");
-         bool const closed = came && CloseProgramOf(front);
-         if (!closed) messaging.Stop();
-         return closed;
+         return FromHome(VK_F2, "RIGHT-SOFT:held", [this] { return MessagingOver(); });
        }},
   };
 }

@@ -204,10 +204,15 @@ bool Monkey::EditorInFront() {
 // onto the root of `menu` (`root` true).
 bool Monkey::SelectInTree(bool root, int menu, int steps) {
   HWND const tree = Tree();
-  for (int i = 0; i < 8 && TreeView_GetParent(tree, Selected()); ++i) {
+  // Up to a root: Left collapses the selected popup, or the one that holds the selected item and
+  // selects it; Up moves from a collapsed popup, where Left does nothing, to the item above.
+  auto const expanded = [&](HTREEITEM item) { return (TreeView_GetItemState(tree, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
+  for (int i = 0; i < 40 && TreeView_GetParent(tree, Selected()); ++i) {
     HTREEITEM const before = Selected();
-    Press(VK_LEFT, "LEFT");
-    WaitUntil([&] { return Selected() != before || TreeView_GetItemState(tree, before, TVIS_EXPANDED) == 0; }, 1000);
+    bool const wasExpanded = expanded(before);
+    bool const closedPopup = !wasExpanded && TreeView_GetChild(tree, before);
+    Press(closedPopup ? VK_UP : VK_LEFT, closedPopup ? "UP" : "LEFT");
+    WaitUntil([&] { return Selected() != before || (wasExpanded && !expanded(before)); }, 1000);
   }
   if (TreeView_GetParent(tree, Selected())) {
     why_ = "Left did not bring the selection to its menu";

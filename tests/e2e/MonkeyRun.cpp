@@ -2,6 +2,7 @@
 // not reached yet, then the checks; the reach table printed however the run ends.
 #include "Monkey.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace monkey {
@@ -35,7 +36,8 @@ Key const kKeys[] = {
 
 }  // namespace
 
-void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& plant) {
+void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& plant,
+                 std::vector<std::string> const& focus) {
   seed_ = seed;
   std::printf("monkey: seed %u, %d minutes\n", seed_, minutes);
   pauseAt_ = EnvironmentNumber("MONKEY_PAUSE_AT", 0);
@@ -45,6 +47,13 @@ void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& pla
   std::discrete_distribution<int> choose(weights.begin(), weights.end());
   random_ = &random;
   std::vector<Goal> goals = Goals();
+  auto const focused = [&focus](Goal const& goal) {
+    return std::find(focus.begin(), focus.end(), goal.name) != focus.end();
+  };
+  for (std::string const& name : focus) {
+    ASSERT_TRUE(std::any_of(goals.begin(), goals.end(), [&](Goal const& goal) { return name == goal.name; }))
+        << "no goal is named " << name;
+  }
 
   // The reach table, printed however the run ends.
   struct PrintReach {
@@ -68,7 +77,11 @@ void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& pla
     // Each batch begins with a goal, chosen the more often the less it has been reached.
     if (program_.Running()) {
       std::vector<double> steer;
-      for (Goal const& goal : goals) steer.push_back(1.0 / ((1.0 + goal.reached) * (1.0 + goal.reached)));
+      bool const focusing =
+          std::any_of(goals.begin(), goals.end(), [&](Goal const& goal) { return focused(goal) && goal.reached == 0; });
+      for (Goal const& goal : goals) {
+        steer.push_back(focusing && !focused(goal) ? 0.0 : 1.0 / ((1.0 + goal.reached) * (1.0 + goal.reached)));
+      }
       Goal& goal = goals[std::discrete_distribution<int>(steer.begin(), steer.end())(random)];
       ++goal.tried;
       bool const ready = EditorInFront();
@@ -79,6 +92,7 @@ void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& pla
         std::printf("monkey: %s not reached%s%s; %s\n", goal.name, ready ? "" : " (no editor in front)",
                     why_.empty() ? "" : (" (" + why_ + ")").c_str(), PhoneState().c_str());
       }
+      ASSERT_TRUE(goalSaw_.empty()) << Failure(goalSaw_);
     }
     for (int k = 0; k < 20; ++k) {
       DWORD const process = GetProcessId(program_.Process());
