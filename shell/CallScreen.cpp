@@ -174,14 +174,17 @@ void CallScreen::OnCommand(WPARAM wParam) {
 }
 
 // The front goes back before the window goes, so that the platform does not hand it to a
-// window of its own choosing first.
+// window of its own choosing first. A call that is no longer in front (the user went on to
+// another window while it rang) takes nothing from the window in front as it ends.
 void CallScreen::EndCall() {
   if (ended_) return;
   ended_ = true;
   KillTimer(window_, kRingTimer);
+  HWND const front = GetForegroundWindow();
+  bool const inFront = front == window_ || (front && GetAncestor(front, GA_ROOTOWNER) == window_);
   HWND back = before_;
   if (!back || !IsWindow(back) || !IsWindowVisible(back)) back = FindWindowW(device::kHomeScreenClass, nullptr);
-  if (back) {
+  if (back && inFront) {
     SetWindowPos(back, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetForegroundWindow(back);
   }

@@ -566,4 +566,16 @@ TEST_F(OtherPrograms, ACallEndedWithBackGivesTheFrontBack) {
   EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; })) << PhoneState();
 }
 
+// The user went on while the call rang (the Home key): the call ends out of sight and takes
+// the front from nobody, as a phone's call screen that is no longer in front.
+TEST_F(OtherPrograms, ACallThatEndsOutOfSightLeavesTheFrontWhereItIs) {
+  Call call;
+  ASSERT_TRUE(call.Ring(2500));
+  PressKey(VK_LWIN);
+  ASSERT_TRUE(WaitUntil([] { return GetForegroundWindow() == Home(); })) << PhoneState();
+  ASSERT_TRUE(call.WaitForEnd(10000));
+  EXPECT_FALSE(WaitUntil([] { return GetForegroundWindow() != Home(); }, kNothingHappensWithin))
+      << "the call's end took the front from the Home screen; " << PhoneState();
+}
+
 }  // namespace
