@@ -133,6 +133,7 @@ class Monkey : public phone::PhoneTest {
   int turns_ = 0;
   int calls_ = 0;
   int messages_ = 0;
+  int homeUnanswered_ = 0;  // Home presses after which the Home screen did not come
   std::string beforeHome_;  // what was in front when Back could not bring the Home screen
   std::string goalSaw_;     // what a goal's keys showed wrong on their way: the run fails on it
   std::deque<char const*> last_;

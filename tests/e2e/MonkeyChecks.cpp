@@ -208,16 +208,20 @@ bool Monkey::HomeInFront() {
     WaitUntil([] { return GetForegroundWindow() == Home() && !OpenPopup(); }, 300);
   }
   beforeHome_.clear();
-  if (GetForegroundWindow() != Home()) {
-    beforeHome_ = "Back left " + PhoneState() + ", so Home was pressed; ";
+  if (GetForegroundWindow() == Home()) return true;
+  beforeHome_ = "Back left " + PhoneState() + ", so Home was pressed; ";
+  // A Home press the phone did not answer is pressed again, as a user would, and counted: the
+  // run's figures tell how often the Home key went unanswered.
+  for (int press = 0; press < 3; ++press) {
+    if (press > 0) ++homeUnanswered_;
     Press(VK_LWIN, "HOME");
-    // What came to the front after Home, each window as it came, for a failure to tell.
+    // What came to the front after Home, each window as it came, for a failure to tell; until
+    // the Home screen has kept the front for a third of a second.
     DWORD const pressed = GetTickCount();
     HWND seen = nullptr;
     DWORD since = 0;
     std::string fronts;
-    // Until the Home screen has kept the front for a third of a second.
-    WaitUntil([&] {
+    bool const home = WaitUntil([&] {
       HWND const front = GetForegroundWindow();
       if (front != seen) {
         seen = front;
@@ -231,7 +235,9 @@ bool Monkey::HomeInFront() {
       return front == Home() && GetTickCount() - since >= 300;
     }, 2000);
     beforeHome_ += "after Home, in front:" + fronts + " ";
+    if (home) return true;
   }
+  ++homeUnanswered_;
   return GetForegroundWindow() == Home();
 }
 

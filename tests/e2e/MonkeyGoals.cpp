@@ -145,7 +145,16 @@ std::vector<Goal> Monkey::Goals() {
       {"Import Shortcut", [this] { return DialogCommand(VK_F1, IDM_IMPORT_SHORTCUT, "Import Shortcut", VK_ESCAPE); }},
       {"Options OK", [this] { return DialogCommand(VK_F1, IDM_OPTION, "Option", VK_F1); }},
       {"Options Cancel", [this] { return DialogCommand(VK_F1, IDM_OPTION, "Option", VK_F2); }},
-      {"Preview", [this] { return DialogCommand(VK_F1, IDM_PREVIEW, "Preview", VK_ESCAPE); }},
+      {"Preview",
+       [this] {
+         // The preview is the menu shown as a popup over the editor: the drop-down's choice
+         // leaves a popup open, which Back closes.
+         Command(VK_F1, IDM_PREVIEW, "Preview");
+         HWND const preview = OpenPopup();
+         if (!preview) return false;
+         Press(VK_ESCAPE, "BACK");
+         return WaitUntil([&] { return OpenPopup() == nullptr; }, 3000);
+       }},
       {"Batch Editor Save",
        [this] {
          HWND manager = nullptr;

@@ -176,13 +176,24 @@ void Monkey::PauseHere() const {
 // The editor in front with its tree focused, as the user gets it back: Back out of what is
 // open over it, then the program started again, which shows the first copy's editor.
 bool Monkey::EditorInFront() {
-  for (int i = 0; i < 8; ++i) {
+  HWND backedInto = nullptr;  // the dialog Back was last pressed in
+  int backs = 0;
+  for (int i = 0; i < 12; ++i) {
     HWND const editor = FindEditor();
     if (editor && GetForegroundWindow() == editor && !OpenPopup() && FocusedWindow() == Tree()) return true;
     DWORD process = 0;
     GetWindowThreadProcessId(GetForegroundWindow(), &process);
     HWND const front = GetForegroundWindow();
     if (OpenPopup() || (process == GetProcessId(program_.Process()) && front != editor && IsWindowVisible(front))) {
+      backs = front == backedInto ? backs + 1 : 1;
+      backedInto = front;
+      // A dialog whose text field takes Back as an erase is left with its right soft key
+      // (Cancel in every dialog of the program that Back does not close).
+      if (!OpenPopup() && backs > 3) {
+        Press(VK_F2, "RIGHT-SOFT");
+        WaitUntil([&] { return GetForegroundWindow() != front || OpenPopup(); }, 1000);
+        continue;
+      }
       Press(VK_ESCAPE, "BACK");
       WaitUntil([] { return false; }, 150);
       continue;
