@@ -1,6 +1,5 @@
 #include "popup/HotKeyHandler.h"
 
-#include "device/HotKeys.h"
 
 namespace {
 
@@ -35,15 +34,18 @@ void HotKeyHandler::Handle(int id, UINT modifiers, UINT vk, HotKeyHost& host) {
     if (release) host.ShowMenu(id);
     return;
   }
+  // A press from before the program last let go of its keys (a popup, a page, a tap handed to
+  // the shell) had its release go to the shell: it is forgotten, so that neither a later tap
+  // nor a later release is measured from it.
+  if (state_ == 'D' && host.KeysLetGo() != letGoAtPress_) {
+    state_ = 'U';
+    pressTick_ = 0;
+  }
   if (!release) {
-    // A repeated report of a held key changes nothing, nor does a second key pressed with it.
-    // A new press of the key that is down again means its release went elsewhere (the keys
-    // were the shell's meanwhile): the hold is measured from this press, not the lost one.
-    bool const again = state_ == 'D' && vk == downKey_ && (modifiers & device::kModRepeat) == 0;
-    if (state_ == 'U' || again) {
+    if (state_ == 'U') {  // a repeated report of a held key changes nothing
       state_ = 'D';
-      downKey_ = vk;
       pressTick_ = host.Now();
+      letGoAtPress_ = host.KeysLetGo();
     }
     return;
   }

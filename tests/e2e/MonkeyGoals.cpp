@@ -143,6 +143,17 @@ std::vector<Goal> Monkey::Goals() {
       {"Undo", [this] { return TreeCommand(IDM_UNDO, "Undo"); }},
       {"Redo", [this] { return TreeCommand(IDM_UNDO, "Undo") && EditorInFront() && TreeCommand(IDM_REDO, "Redo"); }},
       {"Import Shortcut", [this] { return DialogCommand(VK_F1, IDM_IMPORT_SHORTCUT, "Import Shortcut", VK_ESCAPE); }},
+      {"About", [this] { return DialogCommand(VK_F1, IDM_ABOUT, "About", VK_ESCAPE); }},
+      {"Hide",
+       [this] {
+         HWND const editor = FindEditor();
+         return Command(VK_F1, IDM_HIDE, "Hide") && WaitUntil([&] { return !IsWindowVisible(editor); }, 4000);
+       }},
+      {"Exit",
+       [this] {
+         // The program ends cleanly; the run starts it again after the batch.
+         return Command(VK_F1, IDM_EXIT, "Exit") && program_.WaitForExit(20000) == 0;
+       }},
       {"Options OK", [this] { return DialogCommand(VK_F1, IDM_OPTION, "Option", VK_F1); }},
       {"Options Cancel", [this] { return DialogCommand(VK_F1, IDM_OPTION, "Option", VK_F2); }},
       {"Preview",

@@ -302,14 +302,26 @@ void Monkey::Happening(int what) {
   if (what == 0) {
     // The phone turns only between its own size and that turned.
     bool const turned = ScreenWidth() != width_;
-    if (TurnScreen(turned ? width_ : height_, turned ? height_ : width_)) ++turns_;
+    if (auto const done = TurnScreen(turned ? width_ : height_, turned ? height_ : width_); done) ++turns_;
+    else goalSaw_ = std::string("the screen did not turn: ") + done.message();
   } else if (what == 1) {
     if (call_ && FindCallScreen()) return;  // one call at a time
+    // The call before ended as a call ends.
+    if (call_) {
+      if (auto const ended = call_->WaitForEnd(5000); !ended) {
+        goalSaw_ = std::string("the last call did not end: ") + ended.message();
+        return;
+      }
+    }
     call_ = std::make_unique<Call>();
-    if (call_->Ring(1000 + static_cast<DWORD>((*random_)() % 2000))) ++calls_;
+    if (auto const rang = call_->Ring(1000 + static_cast<DWORD>((*random_)() % 2000)); rang) ++calls_;
+    else goalSaw_ = std::string("a call did not come to the front: ") + rang.message() + "; " + PhoneState();
   } else {
     Program messaging;
-    if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L"")) return;
+    if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L"")) {
+      goalSaw_ = "the messaging program did not start";
+      return;
+    }
     HWND front = nullptr;
     bool const came = WaitUntil([&] {
       front = GetForegroundWindow();
@@ -317,9 +329,12 @@ void Monkey::Happening(int what) {
       GetWindowThreadProcessId(front, &process);
       return process == GetProcessId(messaging.Process());
     }, 5000);
-    if (came) {
+    if (!came) {
+      goalSaw_ = "a message did not come to the front; " + PhoneState();
+    } else {
       PressKey(VK_ESCAPE);  // Back closes the message
       if (messaging.WaitForExit(5000) != STILL_ACTIVE) ++messages_;
+      else goalSaw_ = "Back did not close the message; " + PhoneState();
     }
     if (messaging.Running()) messaging.Stop();
   }

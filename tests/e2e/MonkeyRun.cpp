@@ -106,6 +106,7 @@ void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& pla
       // a message comes over what is in front.
       if (unsigned const chance = random() % 60; chance < 3) {
         Happening(static_cast<int>(chance));
+        ASSERT_TRUE(goalSaw_.empty()) << Failure(goalSaw_);
         continue;
       }
       Key const& key = kKeys[choose(random)];

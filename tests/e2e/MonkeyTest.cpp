@@ -96,7 +96,7 @@ TEST_F(Monkey, DISABLED_FailsOnAProgramWhoseHeldKeysOpenNothing) {
     ::testing::ScopedFakeTestPartResultReporter const reporter(
         ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
     Run(2, 4242, [](int batches) {
-      if (batches != 2) return;
+      if (batches < 2) return;  // and again after every batch: nothing gives them back
       device::UnregisterFunc1(0, VK_F2);
       device::UnregisterFunc1(0, VK_F7);
     });
