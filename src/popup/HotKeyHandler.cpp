@@ -1,6 +1,5 @@
 #include "popup/HotKeyHandler.h"
 
-
 namespace {
 
 bool IsArrow(UINT vk) { return vk >= VK_LEFT && vk <= VK_DOWN; }
