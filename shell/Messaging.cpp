@@ -5,24 +5,11 @@
 
 #include <string>
 
+#include "CommandLine.h"
 #include "DisplayScale.h"
 #include "support/Gdi.h"
 
 namespace {
-
-// The text after `option`, unquoted.
-std::wstring OptionValue(std::wstring const& line, wchar_t const* option) {
-  size_t at = line.find(option);
-  if (at == std::wstring::npos) return L"";
-  at = line.find_first_not_of(L' ', at + wcslen(option));
-  if (at == std::wstring::npos) return L"";
-  if (line[at] == L'"') {
-    size_t const end = line.find(L'"', at + 1);
-    return line.substr(at + 1, end == std::wstring::npos ? std::wstring::npos : end - at - 1);
-  }
-  size_t const end = line.find(L' ', at);
-  return line.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
-}
 
 int const kBodyId = 1;
 int const kTextId = 2;
@@ -45,8 +32,8 @@ LRESULT CALLBACK MessageProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
   std::wstring const line = commandLine;
-  std::wstring const service = OptionValue(line, L"-service");
-  std::wstring const to = OptionValue(line, L"-to");
+  std::wstring const service = shell::OptionValue(line, L"-service");
+  std::wstring const to = shell::OptionValue(line, L"-to");
   WNDCLASSW wc = {};
   wc.lpfnWndProc = MessageProc;
   wc.hInstance = instance;

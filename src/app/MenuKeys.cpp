@@ -29,6 +29,7 @@ class MainHotKeyHost : public HotKeyHost {
   // editor must not make a held key look like a tap.
   DWORD Now() override { return static_cast<DWORD>(GetMessageTime()); }
   int Delay() override { return TheSettings() ? TheSettings()->Delay : 0; }
+  unsigned KeysLetGo() override { return KeysLetGoCount(); }
   // In front itself: behind the Home screen or under one of its own dialogs, it is not the
   // editor the user looks at.
   bool EditorInFront() override {

@@ -100,6 +100,28 @@ HWND ReplaceWithScrollingText(HWND box, HWND label, RECT const& place) {
   return edit;
 }
 
+// The buttons go below the text, `grow` pixels lower (higher when less than zero), their row
+// centred in the box made `shrink` pixels narrower.
+void MoveButtons(HWND box, int shrink, int grow) {
+  RECT client;
+  GetClientRect(box, &client);
+  int const clientWidth = client.right - shrink;
+  int rowLeft = clientWidth;
+  int rowRight = 0;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsClass(child, L"Button") || !(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) continue;
+    RECT const rect = ChildRect(box, child);
+    if (rect.left < rowLeft) rowLeft = rect.left;
+    if (rect.right > rowRight) rowRight = rect.right;
+  }
+  int const shift = rowRight > rowLeft ? (clientWidth - (rowRight - rowLeft)) / 2 - rowLeft : 0;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsClass(child, L"Button")) continue;
+    RECT const rect = ChildRect(box, child);
+    MoveWindow(child, rect.left + shift, rect.top + grow, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+  }
+}
+
 // Fits the box to the screen; returns the scrolling field that took the text's place, if any.
 HWND FitToScreen(HWND box) {
   int const screenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -137,24 +159,7 @@ HWND FitToScreen(HWND box) {
       scrolling = ReplaceWithScrollingText(box, label, place);
     }
   }
-  // The buttons go below the text, their row centred in the narrower box.
-  RECT client;
-  GetClientRect(box, &client);
-  int const clientWidth = client.right - shrink;
-  int rowLeft = clientWidth;
-  int rowRight = 0;
-  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (!IsClass(child, L"Button") || !(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) continue;
-    RECT const rect = ChildRect(box, child);
-    if (rect.left < rowLeft) rowLeft = rect.left;
-    if (rect.right > rowRight) rowRight = rect.right;
-  }
-  int const shift = rowRight > rowLeft ? (clientWidth - (rowRight - rowLeft)) / 2 - rowLeft : 0;
-  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (!IsClass(child, L"Button")) continue;
-    RECT const rect = ChildRect(box, child);
-    MoveWindow(child, rect.left + shift, rect.top + grow, rect.right - rect.left, rect.bottom - rect.top, TRUE);
-  }
+  MoveButtons(box, shrink, grow);
   int const newWidth = width - shrink;
   int const newHeight = height + grow;
   SetWindowPos(box, nullptr, (screenWidth - newWidth) / 2, (screenHeight - newHeight) / 2, newWidth, newHeight,
@@ -162,13 +167,31 @@ HWND FitToScreen(HWND box) {
   return scrolling;
 }
 
+// A box whose text scrolls already, standing out of the turned screen: the field gives up what
+// the screen lacks, in width and in height, and the buttons move with it.
+void ShrinkScrollingBox(HWND box, HWND field) {
+  RECT frame;
+  GetWindowRect(box, &frame);
+  int const width = frame.right - frame.left;
+  int const height = frame.bottom - frame.top;
+  int const shrink = width > GetSystemMetrics(SM_CXSCREEN) ? width - GetSystemMetrics(SM_CXSCREEN) : 0;
+  int const lower = height > GetSystemMetrics(SM_CYSCREEN) ? height - GetSystemMetrics(SM_CYSCREEN) : 0;
+  if (shrink == 0 && lower == 0) return;
+  RECT const place = ChildRect(box, field);
+  MoveWindow(field, place.left, place.top, place.right - place.left - shrink, place.bottom - place.top - lower, TRUE);
+  MoveButtons(box, shrink, -lower);
+  SetWindowPos(box, nullptr, 0, 0, width - shrink, height - lower, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // The phone turned its screen under the box: it is centred on the new screen and fitted again
 // where it stands out of it.
 void FollowScreen(HWND box) {
-  // A box whose text already scrolls keeps its layout: it is only centred again.
-  bool scrolls = false;
-  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    scrolls = scrolls || (IsClass(child, L"Edit") && (GetWindowLongW(child, GWL_STYLE) & ES_READONLY));
+  // A box whose text already scrolls keeps its layout, but for what the screen lacks.
+  HWND scrolls = nullptr;
+  for (HWND child = GetWindow(box, GW_CHILD); child && !scrolls; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (IsClass(child, L"Edit") && (GetWindowLongW(child, GWL_STYLE) & ES_READONLY)) scrolls = child;
+  }
+  if (scrolls) ShrinkScrollingBox(box, scrolls);
   RECT frame;
   GetWindowRect(box, &frame);
   int const width = frame.right - frame.left;

@@ -33,10 +33,18 @@ void HotKeyHandler::Handle(int id, UINT modifiers, UINT vk, HotKeyHost& host) {
     if (release) host.ShowMenu(id);
     return;
   }
+  // A press from before the program last let go of its keys (a popup, a page, a tap handed to
+  // the shell) had its release go to the shell: it is forgotten, so that neither a later tap
+  // nor a later release is measured from it.
+  if (state_ == 'D' && host.KeysLetGo() != letGoAtPress_) {
+    state_ = 'U';
+    pressTick_ = 0;
+  }
   if (!release) {
     if (state_ == 'U') {  // a repeated report of a held key changes nothing
       state_ = 'D';
       pressTick_ = host.Now();
+      letGoAtPress_ = host.KeysLetGo();
     }
     return;
   }

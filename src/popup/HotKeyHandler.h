@@ -17,6 +17,9 @@ class HotKeyHost {
  public:
   virtual DWORD Now() = 0;  // a millisecond tick
   virtual int Delay() = 0;  // ms a key must be held to show its menu
+  // How often the program has let go of its keys so far: a press from before the last time
+  // never sees its release.
+  virtual unsigned KeysLetGo() = 0;
   // The editor is the window in front: the volume keys move its selection then.
   virtual bool EditorInFront() = 0;
   virtual bool ShiftMode() = 0;
@@ -42,4 +45,5 @@ class HotKeyHandler {
  private:
   char state_ = 'U';
   DWORD pressTick_ = 0;  // 0: no press pending
+  unsigned letGoAtPress_ = 0;  // the host's KeysLetGo() at the pending press
 };

@@ -108,7 +108,14 @@ bool KeysReleased() {
   return settings && RetriesOf(*settings).released;
 }
 
+namespace {
+unsigned keysLetGo = 0;  // the ReleaseKeys calls so far
+}  // namespace
+
+unsigned KeysLetGoCount() { return keysLetGo; }
+
 bool ReleaseKeys() {
+  ++keysLetGo;
   Settings* settings = TheSettings();
   if (!settings) return false;
   RetriesOf(*settings).released = true;

@@ -15,6 +15,8 @@ bool CaptureKeys();
 // retries: whoever lets the keys go takes them again (after a popup, the Options page, a tap),
 // so no retry may take them back meanwhile.
 bool ReleaseKeys();
+// How often ReleaseKeys has run: a key pressed before it went to the shell when let go.
+unsigned KeysLetGoCount();
 
 // True while the keys are let go on purpose (a popup, the Options page or a tap is under way):
 // whoever let them go takes them again, and nobody else may meanwhile.

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Phone.h"
 #include "device/Device.h"
@@ -151,30 +152,28 @@ struct Page {
   return ::testing::AssertionFailure() << "the list's row " << before << " is still selected";
 }
 
-// Back from another program, every page is in front again with its focus where it was, and
-// answers the keys: an arrow, and Back or a soft key.
-TEST_F(OtherPrograms, EveryPageAnswersItsKeysAfterAnotherProgramClosedOverIt) {
+// The editor and pages opened from it, each with the key that shows it answers and the way
+// back to the editor.
+std::vector<Page> EditorPages(HWND editor, HWND tree) {
   auto dialog = [](UINT command, wchar_t const* title) {
     return [command, title] {
       if (auto chosen = ChooseCommand(VK_F1, IDR_MAIN_MENU, command); !chosen) return chosen;
       return WaitForDialog(title);
     };
   };
-  HWND const tree = Tree();
-  HWND const editorWindow = editor;
-  auto closesWithBack = [editorWindow] {
+  auto closesWithBack = [editor] {
     PressKey(VK_ESCAPE);
-    if (WaitUntil([&] { return GetForegroundWindow() == editorWindow; })) return ::testing::AssertionSuccess();
+    if (WaitUntil([&] { return GetForegroundWindow() == editor; })) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "Back did not close the page; " << PhoneState();
   };
   // The right soft key tapped: the program hands the tap to the shell, whose Tray hands it to
   // the page's bar (Cancel).
-  auto cancels = [editorWindow] {
+  auto cancels = [editor] {
     PressKey(VK_F2);
-    if (WaitUntil([&] { return GetForegroundWindow() == editorWindow; })) return ::testing::AssertionSuccess();
+    if (WaitUntil([&] { return GetForegroundWindow() == editor; })) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "Cancel did not close the page; " << PhoneState();
   };
-  Page const pages[] = {
+  return {
       {"the editor", [] { return ::testing::AssertionSuccess(); },
        [tree] {
          HTREEITEM const next = TreeView_GetNextVisible(tree, TreeView_GetSelection(tree));
@@ -195,12 +194,12 @@ TEST_F(OtherPrograms, EveryPageAnswersItsKeysAfterAnotherProgramClosedOverIt) {
          PressKey(VK_F8);
          return WaitForDialog(L"Find");
        },
-       [editorWindow] {
+       [editor] {
          HWND const list = FocusedWindow();
          if (auto moved = ListRowMovesDown(list); !moved) return moved;
          // Cancel, from the Menu soft key's drop-down.
          if (auto chosen = ChooseCommand(VK_F2, IDR_FIND_SELECT_BAR, IDM_FIND_CANCEL); !chosen) return chosen;
-         if (WaitUntil([&] { return GetForegroundWindow() == editorWindow; })) return ::testing::AssertionSuccess();
+         if (WaitUntil([&] { return GetForegroundWindow() == editor; })) return ::testing::AssertionSuccess();
          return ::testing::AssertionFailure() << "Cancel did not close Find; " << PhoneState();
        }},
       {"Insert Shortcut", [] {
@@ -241,15 +240,20 @@ TEST_F(OtherPrograms, EveryPageAnswersItsKeysAfterAnotherProgramClosedOverIt) {
            return ::testing::AssertionSuccess();
          return ::testing::AssertionFailure() << "no question; " << PhoneState();
        },
-       [editorWindow] {
+       [editor] {
          // Right moves to No, which the action key gives as the answer: nothing is deleted.
          if (auto moved = FocusMovesWith(VK_RIGHT); !moved) return moved;
          PressKey(VK_RETURN);
-         if (WaitUntil([&] { return GetForegroundWindow() == editorWindow; })) return ::testing::AssertionSuccess();
+         if (WaitUntil([&] { return GetForegroundWindow() == editor; })) return ::testing::AssertionSuccess();
          return ::testing::AssertionFailure() << "the question was not answered; " << PhoneState();
        }},
   };
-  for (Page const& page : pages) {
+}
+
+// Back from another program, every page is in front again with its focus where it was, and
+// answers the keys: an arrow, and Back or a soft key.
+TEST_F(OtherPrograms, EveryPageAnswersItsKeysAfterAnotherProgramClosedOverIt) {
+  for (Page const& page : EditorPages(editor, Tree())) {
     SCOPED_TRACE(page.name);
     ASSERT_TRUE(page.open());
     HWND const front = GetForegroundWindow();
@@ -493,6 +497,85 @@ TEST_F(OtherPrograms, APageAndItsBarComeToTheFrontTogether) {
   ASSERT_TRUE(OpenSoftKeyMenu(VK_F1));
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([] { return VisiblePopups() == 0; }));
+}
+
+// A call that comes while a popup is open: the popup closes and the keys are the program's
+// while the call rings. Ignore (the right soft key, which the program hands to the shell and
+// the shell to the call's bar) ends the call, the Home screen is in front again, and the held
+// key opens the popup there.
+TEST_F(OtherPrograms, ACallOverAPopupClosesItAndGivesTheFrontBackToTheHomeScreen) {
+  PostMessageW(editor, WM_COMMAND, IDM_HIDE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor) && GetForegroundWindow() == Home(); }));
+  ASSERT_TRUE(HoldForPopup());
+  Call call;
+  ASSERT_TRUE(call.Ring(60000));
+  EXPECT_TRUE(KeysAreTheProgramsAgain()) << "the popup stayed open behind the call";
+  EXPECT_EQ(call.Screen(), GetForegroundWindow()) << PhoneState();
+  PressKey(VK_F2);  // Ignore
+  ASSERT_TRUE(call.WaitForEnd(10000)) << "Ignore did not end the call";
+  ASSERT_TRUE(WaitUntil([] { return GetForegroundWindow() == Home(); })) << PhoneState();
+  EXPECT_FALSE(IsWindowVisible(editor)) << "the hidden editor came up after the call";
+  ASSERT_TRUE(KeysAreTheProgramsAgain());
+  ASSERT_TRUE(HoldForPopup()) << "the held key opens nothing after the call";
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(KeysAreTheProgramsAgain());
+  EXPECT_TRUE(WaitUntil([] { return GetForegroundWindow() == Home(); })) << PhoneState();
+}
+
+// A call that rings out over the editor or a page of it: when it ends the same page is in
+// front with its focus where it was, and answers its keys.
+TEST_F(OtherPrograms, AfterACallThePageIsInFrontAgainWithItsFocusAndKeys) {
+  for (Page const& page : EditorPages(editor, Tree())) {
+    std::string const name = page.name;
+    if (name != "the editor" && name != "Options" && name != "Find") continue;
+    SCOPED_TRACE(page.name);
+    ASSERT_TRUE(page.open());
+    HWND const front = GetForegroundWindow();
+    HWND const focus = FocusedWindow();
+    // The page has finished coming up before the call comes over it.
+    ASSERT_TRUE(RoundTrip(front));
+    Call call;
+    ASSERT_TRUE(call.Ring(2000));
+    ASSERT_TRUE(call.WaitForEnd());
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == front && FocusedWindow() == focus; }))
+        << "the focus is not where it was; " << PhoneState();
+    ASSERT_TRUE(page.answers());
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
+  }
+}
+
+// A call ended early with Back: Back ends the call only (Options under it stays open), and
+// Options is in front again with its focus, answering its keys.
+TEST_F(OtherPrograms, ACallEndedWithBackGivesTheFrontBack) {
+  ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_OPTION));
+  ASSERT_TRUE(WaitForDialog(L"Option"));
+  HWND const options = FindTitled(L"Option");
+  ASSERT_TRUE(RoundTrip(options));
+  // The focus away from where Options put it, so that its coming back is the page's memory.
+  ASSERT_TRUE(FocusMovesWith(VK_DOWN));
+  HWND const focus = FocusedWindow();
+  Call call;
+  ASSERT_TRUE(call.Ring(60000));
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(call.WaitForEnd(10000)) << "Back did not end the call";
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == options && FocusedWindow() == focus; })) << PhoneState();
+  EXPECT_FALSE(WaitUntil([&] { return !IsWindowVisible(options); }, kNothingHappensWithin))
+      << "Back closed Options under the call too";
+  ASSERT_TRUE(FocusMovesWith(VK_DOWN));
+  PressKey(VK_F2);  // Cancel
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; })) << PhoneState();
+}
+
+// The user went on while the call rang (the Home key): the call ends out of sight and takes
+// the front from nobody, as a phone's call screen that is no longer in front.
+TEST_F(OtherPrograms, ACallThatEndsOutOfSightLeavesTheFrontWhereItIs) {
+  Call call;
+  ASSERT_TRUE(call.Ring(2500));
+  PressKey(VK_LWIN);
+  ASSERT_TRUE(WaitUntil([] { return GetForegroundWindow() == Home(); })) << PhoneState();
+  ASSERT_TRUE(call.WaitForEnd(10000));
+  EXPECT_FALSE(WaitUntil([] { return GetForegroundWindow() != Home(); }, kNothingHappensWithin))
+      << "the call's end took the front from the Home screen; " << PhoneState();
 }
 
 }  // namespace

@@ -20,6 +20,20 @@ namespace phone {
 int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
+// Asks the display for `width` x `height`, as the phone does when its keyboard slides out, and
+// waits until the screen has that size.
+::testing::AssertionResult TurnScreen(int width, int height) {
+  DEVMODEW mode = {};
+  mode.dmSize = sizeof(mode);
+  mode.dmPelsWidth = static_cast<DWORD>(width);
+  mode.dmPelsHeight = static_cast<DWORD>(height);
+  mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+  LONG const result = ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr);
+  if (result != DISP_CHANGE_SUCCESSFUL) return ::testing::AssertionFailure() << "the display refused it: " << result;
+  if (WaitUntil([&] { return ScreenWidth() == width && ScreenHeight() == height; })) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the screen is " << ScreenWidth() << "x" << ScreenHeight();
+}
+
 int ScaledSize(int pixels) {
   HDC screen = GetDC(nullptr);
   int const dpi = GetDeviceCaps(screen, LOGPIXELSX);
@@ -81,9 +95,31 @@ bool Program::Running() const {
   return process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
 }
 
+HWND FindCallScreen() { return FindWindowW(L"PhoneCallScreen", L"Incoming Call"); }
+
+::testing::AssertionResult Call::Ring(DWORD milliseconds) {
+  std::wstring const arguments = L"-ring " + std::to_wstring(milliseconds);
+  if (!program_.StartProgram(L"P:\\Windows\\cprog.exe", arguments.c_str()))
+    return ::testing::AssertionFailure() << "the call screen did not start";
+  bool const inFront = WaitUntil([&] {
+    screen_ = FindCallScreen();
+    return screen_ && IsWindowVisible(screen_) && GetForegroundWindow() == screen_;
+  });
+  if (!inFront) return ::testing::AssertionFailure() << "the call screen is not in front; " << PhoneState();
+  if (!RoundTrip(screen_)) return ::testing::AssertionFailure() << "the call screen does not answer";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult Call::WaitForEnd(DWORD milliseconds) {
+  DWORD const code = program_.WaitForExit(milliseconds);
+  if (code == STILL_ACTIVE) return ::testing::AssertionFailure() << "the call has not ended; " << PhoneState();
+  if (code != 0) return ::testing::AssertionFailure() << "the call screen exited with " << code;
+  return ::testing::AssertionSuccess();
+}
+
 namespace {
 
-wchar_t const* const kOurPrograms[] = {L"popdeck.exe", L"phoneshell.exe", L"tmail.exe"};
+wchar_t const* const kOurPrograms[] = {L"popdeck.exe", L"phoneshell.exe", L"tmail.exe", L"cprog.exe"};
 
 bool IsOurs(wchar_t const* fileName) {
   for (wchar_t const* ours : kOurPrograms)
@@ -591,6 +627,18 @@ std::wstring TreeItemText(HWND tree, HTREEITEM item) {
   if (!remote.Read(text.data(), capacity * sizeof(wchar_t), sizeof(TVITEMW))) return L"";
   text.resize(wcsnlen(text.c_str(), capacity));
   return text;
+}
+
+int TreeItemImage(HWND tree, HTREEITEM item) {
+  RemoteBuffer remote(tree, sizeof(TVITEMW));
+  TVITEMW query = {};
+  query.mask = TVIF_IMAGE;
+  query.hItem = item;
+  query.iImage = -1;
+  if (!remote.Write(&query, sizeof(query))) return -1;
+  if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Address()))) return -1;
+  if (!remote.Read(&query, sizeof(query))) return -1;
+  return query.iImage;
 }
 
 namespace {

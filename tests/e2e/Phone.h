@@ -19,6 +19,9 @@ namespace phone {
 // by the display scale (the screen's DPI / 96, truncated as the program does).
 int ScreenWidth();
 int ScreenHeight();
+// Asks the display for `width` x `height`, as the phone does when its keyboard slides out, and
+// waits until the screen has that size.
+::testing::AssertionResult TurnScreen(int width, int height);
 int ScaledSize(int pixels);
 
 // The installed program on the phone's drive.
@@ -46,6 +49,24 @@ class Program {
 
  private:
   PROCESS_INFORMATION process_ = {};
+};
+
+// The phone's call screen while a call rings, or null.
+HWND FindCallScreen();
+
+// An incoming call: the phone's call screen ("\Windows\cprog.exe") rings over what is in front
+// and gives the front back when it ends. A call still ringing when this goes away is ended.
+class Call {
+ public:
+  // Starts a call that rings `milliseconds` and waits until its screen is in front, answering.
+  ::testing::AssertionResult Ring(DWORD milliseconds);
+  // Waits until the call has ended and its program has exited as a call that ended does.
+  ::testing::AssertionResult WaitForEnd(DWORD milliseconds = 15000);
+  HWND Screen() const { return screen_; }
+
+ private:
+  Program program_;
+  HWND screen_ = nullptr;
 };
 
 // Every end-to-end test starts from a phone where no program of ours runs (the program, the
@@ -133,6 +154,8 @@ bool SaveScreen(std::wstring const& path);
 std::wstring TestFolder();
 // The text of an item of a tree view of the program, or empty.
 std::wstring TreeItemText(HWND tree, HTREEITEM item);
+// The picture the tree shows beside an item (its index in the tree's image list), -1 when unread.
+int TreeItemImage(HWND tree, HTREEITEM item);
 // The entries of the drop-down of a soft key of the window in front, as each shows when the
 // keys highlight it: its text, and " (grayed)" after a grayed one. Opens the drop-down, moves
 // down through its first `count` entries and closes it again with Back.

@@ -1,14 +1,17 @@
 // A phone that turns its screen (a sliding keyboard opened) in the middle of things: the editor
 // and an open dialog fill the turned screen and keep every control on it, both held keys' popups,
 // paged again for the turned screen, sit whole in their corners, and an open drop-down, a
-// question and Find from a popup follow the turn. These tests run in a phone of their own at the
-// common screen (see tests/CMakeLists.txt); each turns it back when it ends.
+// question, Find from a popup and a call's screen follow the turn. These tests run in a phone
+// of their own at the common screen (see tests/CMakeLists.txt); each turns it back when it ends.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Phone.h"
 #include "device/HotKeys.h"
@@ -22,20 +25,6 @@ namespace {
 std::string Describe(RECT const& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
          std::to_string(r.bottom);
-}
-
-// Asks the display for `width` x `height`, as the phone does when its keyboard slides out, and
-// waits until the screen has that size.
-::testing::AssertionResult TurnScreen(int width, int height) {
-  DEVMODEW mode = {};
-  mode.dmSize = sizeof(mode);
-  mode.dmPelsWidth = static_cast<DWORD>(width);
-  mode.dmPelsHeight = static_cast<DWORD>(height);
-  mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
-  LONG const result = ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr);
-  if (result != DISP_CHANGE_SUCCESSFUL) return ::testing::AssertionFailure() << "the display refused it: " << result;
-  if (WaitUntil([&] { return ScreenWidth() == width && ScreenHeight() == height; })) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the screen is " << ScreenWidth() << "x" << ScreenHeight();
 }
 
 // A page fills the screen above its soft-key bar, which sits at the screen's bottom, and none of
@@ -285,4 +274,51 @@ TEST_F(TurnedScreen, ThePopupsWindowStaysBesideTheTurnedScreen) {
   EXPECT_TRUE(OwnerBesideTheScreen());
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitUntil([&] { return OpenPopup() == nullptr && GetForegroundWindow() == home; })) << PhoneState();
+}
+
+namespace {
+
+// Where the call screen's light text lies inside `page` on the screen (empty when none shows).
+RECT LightTextIn(RECT const& page) {
+  std::vector<std::uint32_t> const pixels = ScreenPixels(page);
+  int const width = page.right - page.left;
+  RECT text = {page.right, page.bottom, page.left, page.top};
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    std::uint32_t const p = pixels[i];
+    if (((p >> 16) & 0xFF) < 0xC0 || ((p >> 8) & 0xFF) < 0xC0 || (p & 0xFF) < 0xC0) continue;
+    int const x = page.left + static_cast<int>(i % width);
+    int const y = page.top + static_cast<int>(i / width);
+    text = {std::min<LONG>(text.left, x), std::min<LONG>(text.top, y), std::max<LONG>(text.right, x + 1),
+            std::max<LONG>(text.bottom, y + 1)};
+  }
+  return text;
+}
+
+}  // namespace
+
+// A call that rings while the screen turns: its screen fills the turned screen above its bar,
+// with its text drawn again in the middle of the new width; Back ends it and the editor is in
+// front again.
+TEST_F(TurnedScreen, ACallFollowsTheTurnedScreen) {
+  HWND editor = nullptr;
+  ASSERT_TRUE(StartEditor(program, editor));
+  Call call;
+  ASSERT_TRUE(call.Ring(60000));
+  HWND const screen = call.Screen();
+  ASSERT_TRUE(WaitUntil([&] { return FillsTheScreen(screen); })) << FillsTheScreen(screen).message();
+  ASSERT_TRUE(TurnScreen(height, width));
+  EXPECT_TRUE(WaitUntil([&] { return FillsTheScreen(screen); })) << FillsTheScreen(screen).message();
+  RECT page = {};
+  RECT text = {};
+  auto centred = [&] {
+    GetWindowRect(screen, &page);
+    text = LightTextIn(page);
+    int const middle = (text.left + text.right) / 2;
+    return text.left < text.right && text.left > page.left && text.right < page.right &&
+           std::abs(middle - (page.left + page.right) / 2) <= ScaledSize(4);
+  };
+  EXPECT_TRUE(WaitUntil(centred)) << "the call's text is at " << Describe(text) << " on the page " << Describe(page);
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(call.WaitForEnd(10000)) << "Back did not end the call";
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; })) << PhoneState();
 }

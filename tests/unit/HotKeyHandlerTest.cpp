@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "device/HotKeys.h"
 #include "popup/HotKeyHandler.h"
 
 namespace {
@@ -12,6 +13,7 @@ class Recorder : public HotKeyHost {
  public:
   DWORD Now() override { return clock; }
   int Delay() override { return delay; }
+  unsigned KeysLetGo() override { return letGo; }
   bool EditorInFront() override { return editorInFront; }
   bool ShiftMode() override { return shiftMode; }
   void ShowMenu(int menu) override { log.push_back("menu " + std::to_string(menu)); }
@@ -24,6 +26,7 @@ class Recorder : public HotKeyHost {
 
   DWORD clock = 1000;
   int delay = 500;
+  unsigned letGo = 0;
   bool editorInFront = false;
   bool shiftMode = false;
   std::vector<std::string> log;
@@ -34,13 +37,16 @@ struct Step {
   int id;
   bool release;
   UINT vk;
+  bool repeat = false;  // an auto-repeated press, as the hook marks it
+  unsigned letGo = 0;   // how often the program had let go of its keys by then
 };
 
 std::vector<std::string> Drive(Recorder& host, std::vector<Step> const& steps) {
   HotKeyHandler handler;
   for (Step const& step : steps) {
     host.clock = step.at;
-    handler.Handle(step.id, step.release ? kModKeyUp : 0, step.vk, host);
+    host.letGo = step.letGo;
+    handler.Handle(step.id, (step.release ? kModKeyUp : 0) | (step.repeat ? device::kModRepeat : 0), step.vk, host);
   }
   return host.log;
 }
@@ -59,8 +65,24 @@ TEST(HotKeyHandler, HeldKeysShowTheirMenuAndTapsGoBackToTheShell) {
       {"a tap", {{1000, 0, false, VK_F2}, {1499, 0, true, VK_F2}}, {"shell 113"}},
       {"menu 1's key", {{1000, 1, false, VK_F1}, {2000, 1, true, VK_F1}}, {"menu 1"}},
       {"repeats of a held key are measured from the first press",
-       {{1000, 0, false, VK_F2}, {1300, 0, false, VK_F2}, {1600, 0, true, VK_F2}},
+       {{1000, 0, false, VK_F2}, {1300, 0, false, VK_F2, true}, {1400, 0, false, VK_F2, true}, {1600, 0, true, VK_F2}},
        {"menu 0"}},
+      {"a key taken again while held (a capture retry): its next report is still the same hold",
+       {{1000, 0, false, VK_F2}, {1400, 0, false, VK_F2}, {1433, 0, false, VK_F2, true}, {1700, 0, true, VK_F2}},
+       {"menu 0"}},
+      {"a press from before the keys were let go: the next tap is a tap",
+       {{1000, 0, false, VK_F2}, {9000, 0, false, VK_F2, false, 1}, {9040, 0, true, VK_F2, false, 1}},
+       {"shell 113"}},
+      {"a press from before the keys were let go: the next hold is measured from its own press",
+       {{1000, 0, false, VK_F2}, {9000, 0, false, VK_F2, false, 1}, {9300, 0, false, VK_F2, true, 1},
+        {9500, 0, true, VK_F2, false, 1}},
+       {"menu 0"}},
+      {"a press from before the keys were let go: the other key's tap is a tap",
+       {{1000, 0, false, VK_F2}, {9000, 1, false, VK_F1, false, 1}, {9040, 1, true, VK_F1, false, 1}},
+       {"shell 112"}},
+      {"a release that comes after the keys were let go shows nothing",
+       {{1000, 0, false, VK_F2}, {2000, 0, true, VK_F2, false, 1}},
+       {}},
       {"a release without its press", {{1000, 0, true, VK_F2}}, {}},
       {"both keys: the second press is ignored, the first release ends both",
        {{1000, 0, false, VK_F2}, {1100, 1, false, VK_F1}, {1200, 0, true, VK_F2}, {1300, 1, true, VK_F1}},

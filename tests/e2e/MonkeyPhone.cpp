@@ -1,0 +1,356 @@
+// The monkey's phone: its set-up, and the moves its goals are made of, each pressed as a user
+// presses it and waited on until its effect is seen.
+#include "Monkey.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+
+#include "device/HotKeys.h"
+#include "menu/MenuRecord.h"
+#include "resources/resource.h"
+
+namespace monkey {
+
+using namespace phone;
+
+namespace {
+
+// A menu of `groups` popups of `items` entries each, with a nested popup and a separator in
+// each; the targets run nothing (the program says it cannot find them).
+std::vector<std::uint8_t> BigMenu(std::u16string const& root, int groups, int items) {
+  menufile::MenuFileWriter menu;
+  menu.Record(menufile::MenuRecord{1, root, u"", u""});
+  for (int g = 0; g < groups; ++g) {
+    std::u16string const group(1, static_cast<char16_t>(u'A' + g));
+    menu.Record(menufile::MenuRecord{1, u"Group " + group, u"", u""});
+    for (int i = 0; i < items; ++i) {
+      std::u16string number;
+      for (int n = i + 1; n > 0; n /= 10) number.insert(number.begin(), static_cast<char16_t>(u'0' + n % 10));
+      menu.Record(menufile::MenuRecord{0, u"Item " + group + number, u"\\nowhere\\" + group + number + u".exe", u""});
+      if (i == items / 2) {
+        menu.Record(menufile::MenuRecord{2, u"[--]", u"", u""});
+        menu.Record(menufile::MenuRecord{1, u"Inside " + group, u"", u""});
+        for (int k = 0; k < 5; ++k) menu.Record(menufile::MenuRecord{0, u"Deep " + group, u"\\nowhere\\deep.exe", u""});
+        menu.EndList();
+      }
+    }
+    menu.EndList();
+  }
+  menu.EndList();
+  menu.EndList();
+  return menu.Bytes();
+}
+
+}  // namespace
+
+void Monkey::SetUp() {
+  width_ = ScreenWidth();
+  height_ = ScreenHeight();
+  ResetMenuFiles();
+  ASSERT_TRUE(HoldRightSoftKeySettings(kHoldDelay));
+  ASSERT_TRUE(SetSetting(L"Enabled2", 1));
+  ASSERT_TRUE(SetSetting(L"Key2", VK_F7));
+  ASSERT_TRUE(SetSetting(L"MultiRowsEnabled", 1));
+  ASSERT_TRUE(SetSetting(L"RowsNum", 8));
+  ASSERT_TRUE(SetSetting(L"OwnerDrawEnabled", 1));
+  ASSERT_TRUE(SetSetting(L"OwnerDrawEnabled2", 1));
+  ASSERT_TRUE(SetTextSetting(L"SkinName", L"P:\\Program Files\\Popdeck\\skins\\sunset.cfg"));
+  ASSERT_TRUE(SetTextSetting(L"SkinName2", L"P:\\Program Files\\Popdeck\\skins\\ocean.cfg"));
+  ASSERT_TRUE(WriteMenuFile(L"default.menu", BigMenu(u"Popdeck", 10, 25)));
+  ASSERT_TRUE(WriteMenuFile(L"left.menu", BigMenu(u"Left Menu", 5, 15)));
+  ASSERT_TRUE(StartPhone());
+}
+
+void Monkey::TearDown() {
+  EndHappenings();
+  if (OpenPopup()) PressKey(VK_ESCAPE);
+  program_.Stop();
+  shell_.Stop();
+  EndProgram(L"tmail.exe");
+  ClearSettings();
+  ResetMenuFiles();
+}
+
+
+::testing::AssertionResult Monkey::StartPhone() {
+  if (!FindWindowW(L"Tray", L"Tray")) {
+    shell_.Stop();
+    if (!shell_.StartProgram(L"P:\\Windows\\phoneshell.exe", L""))
+      return ::testing::AssertionFailure() << "the phone shell did not start";
+    if (!WaitUntil([] { return FindWindowW(L"Tray", L"Tray") != nullptr; }))
+      return ::testing::AssertionFailure() << "the phone shell shows no Tray";
+  }
+  if (!program_.Start(L"")) return ::testing::AssertionFailure() << "the program did not start";
+  HWND editor = nullptr;
+  if (!WaitUntil([&] { return (editor = FindEditor()) != nullptr && IsWindowVisible(editor); }, 20000))
+    return ::testing::AssertionFailure() << "the editor did not come up";
+  if (!WaitUntil([&] { return device::HotKeyOwner(VK_F7) == editor; }, 15000))
+    return ::testing::AssertionFailure() << "the program did not take its keys";
+  return ::testing::AssertionSuccess();
+}
+
+
+// The editor in front again after the keys hid it, as the user would bring it back: the
+// program started again shows the first copy's editor.
+void Monkey::ShowEditor() {
+  Program again;
+  if (again.Start(L"")) again.WaitForExit(10000);
+}
+
+
+std::string Monkey::LastKeys() const {
+  std::string keys;
+  for (char const* name : last_) keys += std::string(name) + " ";
+  return keys;
+}
+
+
+// What a failure says: the seed that presses the same keys again, the last keys, the phone.
+// The windows on the phone, topmost first: each shown one, and the program's hidden dialogs.
+std::string Monkey::Windows() const {
+  std::string windows;
+  DWORD const program = GetProcessId(program_.Process());
+  for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t title[64] = {};
+    wchar_t kind[64] = {};
+    GetWindowTextW(window, title, 64);
+    GetClassNameW(window, kind, 64);
+    bool const shown = IsWindowVisible(window);
+    if (!shown && (process != program || (std::wstring(kind) != L"#32770" && std::wstring(kind) != L"Dialog"))) continue;
+    windows += std::string(window == GetForegroundWindow() ? "  * " : "    ") + "\"" + Narrow(title) + "\" (" + Narrow(kind) +
+               (process == program ? ", the program's" : "") + (shown ? "" : ", hidden") +
+               (IsWindowEnabled(window) ? "" : ", disabled") + ")\n";
+  }
+  return windows;
+}
+
+std::string Monkey::Failure(std::string const& what) const {
+  std::vector<std::uint8_t> const report = ReadFileBytes(GuardHeapReportPath());
+  return what + "\nseed " + std::to_string(seed_) + " (tools/monkey MINUTES " + std::to_string(seed_) +
+         " presses the same keys), key " + std::to_string(pressed_) + "; the last keys: " + LastKeys() + "\n" +
+         PhoneState() + "\nthe windows, topmost first (* in front):\n" + Windows() + (report.empty() ? "" : "\nthe guard heap's report:\n" + std::string(report.begin(), report.end()));
+}
+
+
+HWND Monkey::Home() { return FindWindowW(L"DesktopExplorerWindow", nullptr); }
+
+std::string Monkey::KeyOwner(WORD vk) {
+  HWND const owner = device::HotKeyOwner(vk);
+  if (!owner) return "no one";
+  wchar_t title[64] = {};
+  wchar_t kind[64] = {};
+  GetWindowTextW(owner, title, 64);
+  GetClassNameW(owner, kind, 64);
+  return "\"" + Narrow(title) + "\" (" + Narrow(kind) + ")";
+}
+
+HWND Monkey::Tree() { return GetDlgItem(FindEditor(), IDC_TREE); }
+
+int Monkey::TreeCount() { return static_cast<int>(SendMessageW(Tree(), TVM_GETCOUNT, 0, 0)); }
+
+HTREEITEM Monkey::Selected() { return TreeView_GetSelection(Tree()); }
+
+// A key pressed by a goal, remembered with the monkey's own.
+void Monkey::Press(WORD vk, char const* name, DWORD hold) {
+  ++pressed_;
+  last_.push_back(name);
+  if (last_.size() > 40) last_.pop_front();
+  PressKey(vk, hold);
+  PauseHere();
+}
+
+
+// A replay can stop at a key for a look at the phone (tools/phone shot).
+void Monkey::PauseHere() const {
+  if (pressed_ != pauseAt_) return;
+  int const seconds = EnvironmentNumber("MONKEY_PAUSE_SECONDS", 60);
+  std::printf("monkey: paused after key %ld for %d seconds\n", pressed_, seconds);
+  std::fflush(stdout);
+  Sleep(static_cast<DWORD>(seconds) * 1000);
+}
+
+
+// The editor in front with its tree focused, as the user gets it back: Back out of what is
+// open over it, then the program started again, which shows the first copy's editor.
+bool Monkey::EditorInFront() {
+  HWND backedInto = nullptr;  // the dialog Back was last pressed in
+  int backs = 0;
+  for (int i = 0; i < 12; ++i) {
+    HWND const editor = FindEditor();
+    if (editor && GetForegroundWindow() == editor && !OpenPopup() && FocusedWindow() == Tree()) return true;
+    DWORD process = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &process);
+    HWND const front = GetForegroundWindow();
+    if (OpenPopup() || (process == GetProcessId(program_.Process()) && front != editor && IsWindowVisible(front))) {
+      backs = front == backedInto ? backs + 1 : 1;
+      backedInto = front;
+      // A dialog whose text field takes Back as an erase is left with its right soft key
+      // (Cancel in every dialog of the program that Back does not close).
+      if (!OpenPopup() && backs > 3) {
+        Press(VK_F2, "RIGHT-SOFT");
+        WaitUntil([&] { return GetForegroundWindow() != front || OpenPopup(); }, 1000);
+        continue;
+      }
+      Press(VK_ESCAPE, "BACK");
+      WaitUntil([] { return false; }, 150);
+      continue;
+    }
+    if (!program_.Running()) return false;
+    // Home first when the program's own start did not bring its editor forward.
+    if (i % 2 == 1) {
+      Press(VK_LWIN, "HOME");
+      WaitUntil([] { return GetForegroundWindow() == Home(); }, 1000);
+    }
+    ShowEditor();
+    WaitUntil([&] { return GetForegroundWindow() == FindEditor() && FocusedWindow() == Tree(); }, 3000);
+  }
+  return GetForegroundWindow() == FindEditor() && FocusedWindow() == Tree();
+}
+
+
+// Moves the tree's selection with the keypad onto an item below a root (`root` false) or
+// onto the root of `menu` (`root` true).
+bool Monkey::SelectInTree(bool root, int menu, int steps) {
+  HWND const tree = Tree();
+  // Up to a root: Left collapses the selected popup, or the one that holds the selected item and
+  // selects it; Up moves from a collapsed popup, where Left does nothing, to the item above.
+  auto const expanded = [&](HTREEITEM item) { return (TreeView_GetItemState(tree, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
+  for (int i = 0; i < 40 && TreeView_GetParent(tree, Selected()); ++i) {
+    HTREEITEM const before = Selected();
+    bool const wasExpanded = expanded(before);
+    bool const closedPopup = !wasExpanded && TreeView_GetChild(tree, before);
+    Press(closedPopup ? VK_UP : VK_LEFT, closedPopup ? "UP" : "LEFT");
+    WaitUntil([&] { return Selected() != before || (wasExpanded && !expanded(before)); }, 1000);
+  }
+  if (TreeView_GetParent(tree, Selected())) {
+    why_ = "Left did not bring the selection to its menu";
+    return false;
+  }
+  // At a root: collapse it, so that Up and Down move between the roots.
+  HTREEITEM const top = Selected();
+  if (TreeView_GetItemState(tree, top, TVIS_EXPANDED) & TVIS_EXPANDED) {
+    Press(VK_LEFT, "LEFT");
+    WaitUntil([&] { return (TreeView_GetItemState(tree, top, TVIS_EXPANDED) & TVIS_EXPANDED) == 0; }, 1000);
+  }
+  HTREEITEM const wanted = menu == 0 ? TreeView_GetRoot(tree) : TreeView_GetNextSibling(tree, TreeView_GetRoot(tree));
+  if (Selected() != wanted) {
+    Press(menu == 0 ? VK_UP : VK_DOWN, menu == 0 ? "UP" : "DOWN");
+    if (!WaitUntil([&] { return Selected() == wanted; }, 1000)) {
+      why_ = "the selection did not move to the other menu";
+      return false;
+    }
+  }
+  if (root) return true;
+  if (!TreeView_GetChild(tree, wanted)) {
+    why_ = "the menu is empty";
+    return false;
+  }
+  Press(VK_RIGHT, "RIGHT");
+  WaitUntil([&] { return (TreeView_GetItemState(tree, wanted, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; }, 1000);
+  for (int i = 0; i < steps; ++i) {
+    HTREEITEM const before = Selected();
+    Press(VK_DOWN, "DOWN");
+    WaitUntil([&] { return Selected() != before; }, 1000);
+  }
+  return TreeView_GetParent(tree, Selected()) != nullptr;
+}
+
+
+// A dialog of the program in front, other than `notThis`, within `milliseconds`.
+HWND Monkey::DialogComes(HWND notThis, DWORD milliseconds) {
+  HWND found = nullptr;
+  WaitUntil([&] {
+    HWND const front = GetForegroundWindow();
+    DWORD process = 0;
+    GetWindowThreadProcessId(front, &process);
+    found = front != FindEditor() && front != notThis && process == GetProcessId(program_.Process()) &&
+                    IsWindowVisible(front) && !OpenPopup()
+                ? front
+                : nullptr;
+    return found != nullptr;
+  }, milliseconds);
+  return found;
+}
+
+
+bool Monkey::Confirmed() {
+  if (!WaitForDialog(L"Confirm", 4000)) {
+    why_ = "no Confirm box";
+    return false;
+  }
+  HWND const box = FindTitled(L"Confirm");
+  Press('Y', "Y");
+  return WaitUntil([&] { return !IsWindow(box); }, 4000);
+}
+
+
+// The tree changed from `before` (its shapes) once the editor is in front again.
+bool Monkey::TreeChanged(std::vector<std::wstring> const& before) {
+  if (WaitUntil([&] { return GetForegroundWindow() == FindEditor() && TreeShapes(Tree()) != before; }, 4000)) return true;
+  why_ = "the tree did not change";
+  return false;
+}
+
+void Monkey::Happening(int what) {
+  char const* const names[] = {"TURN", "CALL", "MESSAGE"};
+  ++pressed_;
+  last_.push_back(names[what]);
+  if (last_.size() > 40) last_.pop_front();
+  if (what == 0) {
+    // The phone turns only between its own size and that turned.
+    bool const turned = ScreenWidth() != width_;
+    if (auto const done = TurnScreen(turned ? width_ : height_, turned ? height_ : width_); done) ++turns_;
+    else goalSaw_ = std::string("the screen did not turn: ") + done.message();
+  } else if (what == 1) {
+    if (call_ && FindCallScreen()) return;  // one call at a time
+    // The call before ended as a call ends.
+    if (call_) {
+      if (auto const ended = call_->WaitForEnd(5000); !ended) {
+        goalSaw_ = std::string("the last call did not end: ") + ended.message();
+        return;
+      }
+    }
+    call_ = std::make_unique<Call>();
+    if (auto const rang = call_->Ring(1000 + static_cast<DWORD>((*random_)() % 2000)); rang) ++calls_;
+    else goalSaw_ = std::string("a call did not come to the front: ") + rang.message() + "; " + PhoneState();
+  } else {
+    Program messaging;
+    if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L"")) {
+      goalSaw_ = "the messaging program did not start";
+      return;
+    }
+    HWND front = nullptr;
+    bool const came = WaitUntil([&] {
+      front = GetForegroundWindow();
+      DWORD process = 0;
+      GetWindowThreadProcessId(front, &process);
+      return process == GetProcessId(messaging.Process());
+    }, 5000);
+    if (!came) {
+      goalSaw_ = "a message did not come to the front; " + PhoneState();
+    } else {
+      PressKey(VK_ESCAPE);  // Back closes the message
+      if (messaging.WaitForExit(5000) != STILL_ACTIVE) ++messages_;
+      else goalSaw_ = "Back did not close the message; " + PhoneState();
+    }
+    if (messaging.Running()) messaging.Stop();
+  }
+  PauseHere();
+}
+
+void Monkey::EndHappenings() {
+  if (call_) {
+    if (FindCallScreen()) PressKey(VK_ESCAPE);
+    call_->WaitForEnd(5000);
+    call_.reset();
+  }
+  EndProgram(L"cprog.exe");
+  if (width_ && (ScreenWidth() != width_ || ScreenHeight() != height_)) {
+    EXPECT_TRUE(TurnScreen(width_, height_)) << "the phone does not turn back";
+  }
+}
+
+}  // namespace monkey
