@@ -48,7 +48,7 @@ bool Monkey::DialogCommand(WORD softKey, UINT id, char const* name, WORD closeWi
   HWND const dialog = DialogComes();
   if (!dialog) return false;
   Press(closeWith, closeWith == VK_F1 ? "LEFT-SOFT" : closeWith == VK_F2 ? "RIGHT-SOFT" : "BACK");
-  return WaitUntil([&] { return !IsWindow(dialog) || GetForegroundWindow() != dialog; }, 4000);
+  return WaitUntil([&] { return !IsWindow(dialog); }, 4000);
 }
 
 bool Monkey::EarlierMenus(bool restore) {
@@ -121,9 +121,9 @@ std::vector<Goal> Monkey::Goals() {
          int const menu = Pick(2);
          if (!SelectInTree(true, menu, 0) || !Command(VK_F2, IDM_DELETE_ALL, "Delete All") || !Confirmed()) return false;
          bool const emptied = WaitUntil([&] { return TreeView_GetChild(Tree(), Selected()) == nullptr; }, 4000);
-         // The menu is made again, for the goals that need items in it.
-         EditorInFront();
-         TreeCommand(IDM_UNDO, "Undo");
+         // The menu is made again, for the goals that need items in it: Undo brings it back whole.
+         if (emptied && EditorInFront() && !TreeCommand(IDM_UNDO, "Undo"))
+           goalSaw_ = "Undo did not bring back the menu Delete All emptied; " + PhoneState();
          return emptied;
        }},
       {"Cut and Paste within a menu",
@@ -181,7 +181,7 @@ std::vector<Goal> Monkey::Goals() {
       {"Find from the tree",
        [this] {
          Press(VK_F8, "*");
-         return DialogComes() != nullptr;
+         return static_cast<bool>(WaitForDialog(L"Find", 4000));
        }},
       {"Right popup", [this] { return FromHome(VK_F2, "RIGHT-SOFT:held", [] { return true; }); }},
       {"Left popup", [this] { return FromHome(VK_F7, "VOLUME-DOWN:held", [] { return true; }); }},
@@ -197,7 +197,7 @@ std::vector<Goal> Monkey::Goals() {
        [this] {
          return FromHome(VK_F2, "RIGHT-SOFT:held", [&] {
            Press(VK_F8, "*");
-           return DialogComes() != nullptr;
+           return static_cast<bool>(WaitForDialog(L"Find", 4000));
          });
        }},
       {"Messaging over the program", [this] { return MessagingOver(); }},
