@@ -74,13 +74,8 @@ bool Monkey::FromHome(WORD vk, char const* name, std::function<bool()> const& th
 bool Monkey::MessagingOver() {
   Program messaging;
   if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L"")) return false;
-  HWND front = nullptr;
-  bool const came = WaitUntil([&] {
-    front = GetForegroundWindow();
-    DWORD process = 0;
-    GetWindowThreadProcessId(front, &process);
-    return process == GetProcessId(messaging.Process());
-  }, 5000);
+  HWND const front = InFront(messaging);
+  bool const came = front != nullptr;
   // A popup of the program that was open under it closes, as Back would close it: none stays
   // open behind the messaging program, where the keys no longer reach it.
   auto const ownPopup = [this] {
