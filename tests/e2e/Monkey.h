@@ -139,6 +139,8 @@ class Monkey : public phone::PhoneTest {
   std::deque<char const*> last_;
 };
 
+// The window in front once it is `program`'s (within five seconds), or null.
+HWND InFront(phone::Program const& program);
 // A dialog of the program in front (not the editor, not a popup menu), or null.
 HWND DialogInFront(DWORD process);
 std::vector<std::vector<std::uint8_t>> MenuFiles();

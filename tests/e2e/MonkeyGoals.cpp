@@ -48,7 +48,7 @@ bool Monkey::DialogCommand(WORD softKey, UINT id, char const* name, WORD closeWi
   HWND const dialog = DialogComes();
   if (!dialog) return false;
   Press(closeWith, closeWith == VK_F1 ? "LEFT-SOFT" : closeWith == VK_F2 ? "RIGHT-SOFT" : "BACK");
-  return WaitUntil([&] { return !IsWindow(dialog) || GetForegroundWindow() != dialog; }, 4000);
+  return WaitUntil([&] { return !IsWindow(dialog); }, 4000);
 }
 
 bool Monkey::EarlierMenus(bool restore) {
@@ -74,13 +74,8 @@ bool Monkey::FromHome(WORD vk, char const* name, std::function<bool()> const& th
 bool Monkey::MessagingOver() {
   Program messaging;
   if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L"")) return false;
-  HWND front = nullptr;
-  bool const came = WaitUntil([&] {
-    front = GetForegroundWindow();
-    DWORD process = 0;
-    GetWindowThreadProcessId(front, &process);
-    return process == GetProcessId(messaging.Process());
-  }, 5000);
+  HWND const front = InFront(messaging);
+  bool const came = front != nullptr;
   // A popup of the program that was open under it closes, as Back would close it: none stays
   // open behind the messaging program, where the keys no longer reach it.
   auto const ownPopup = [this] {
@@ -121,9 +116,9 @@ std::vector<Goal> Monkey::Goals() {
          int const menu = Pick(2);
          if (!SelectInTree(true, menu, 0) || !Command(VK_F2, IDM_DELETE_ALL, "Delete All") || !Confirmed()) return false;
          bool const emptied = WaitUntil([&] { return TreeView_GetChild(Tree(), Selected()) == nullptr; }, 4000);
-         // The menu is made again, for the goals that need items in it.
-         EditorInFront();
-         TreeCommand(IDM_UNDO, "Undo");
+         // The menu is made again, for the goals that need items in it: Undo brings it back whole.
+         if (emptied && EditorInFront() && !TreeCommand(IDM_UNDO, "Undo"))
+           goalSaw_ = "Undo did not bring back the menu Delete All emptied; " + PhoneState();
          return emptied;
        }},
       {"Cut and Paste within a menu",
@@ -181,7 +176,7 @@ std::vector<Goal> Monkey::Goals() {
       {"Find from the tree",
        [this] {
          Press(VK_F8, "*");
-         return DialogComes() != nullptr;
+         return static_cast<bool>(WaitForDialog(L"Find", 4000));
        }},
       {"Right popup", [this] { return FromHome(VK_F2, "RIGHT-SOFT:held", [] { return true; }); }},
       {"Left popup", [this] { return FromHome(VK_F7, "VOLUME-DOWN:held", [] { return true; }); }},
@@ -197,7 +192,7 @@ std::vector<Goal> Monkey::Goals() {
        [this] {
          return FromHome(VK_F2, "RIGHT-SOFT:held", [&] {
            Press(VK_F8, "*");
-           return DialogComes() != nullptr;
+           return static_cast<bool>(WaitForDialog(L"Find", 4000));
          });
        }},
       {"Messaging over the program", [this] { return MessagingOver(); }},

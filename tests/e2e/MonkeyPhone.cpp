@@ -294,6 +294,17 @@ bool Monkey::TreeChanged(std::vector<std::wstring> const& before) {
   return false;
 }
 
+HWND InFront(Program const& program) {
+  HWND front = nullptr;
+  bool const came = WaitUntil([&] {
+    front = GetForegroundWindow();
+    DWORD process = 0;
+    GetWindowThreadProcessId(front, &process);
+    return process == GetProcessId(program.Process());
+  }, 5000);
+  return came ? front : nullptr;
+}
+
 void Monkey::Happening(int what) {
   char const* const names[] = {"TURN", "CALL", "MESSAGE"};
   ++pressed_;
@@ -322,14 +333,7 @@ void Monkey::Happening(int what) {
       goalSaw_ = "the messaging program did not start";
       return;
     }
-    HWND front = nullptr;
-    bool const came = WaitUntil([&] {
-      front = GetForegroundWindow();
-      DWORD process = 0;
-      GetWindowThreadProcessId(front, &process);
-      return process == GetProcessId(messaging.Process());
-    }, 5000);
-    if (!came) {
+    if (!InFront(messaging)) {
       goalSaw_ = "a message did not come to the front; " + PhoneState();
     } else {
       PressKey(VK_ESCAPE);  // Back closes the message

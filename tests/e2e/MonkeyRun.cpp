@@ -20,7 +20,6 @@ struct Key {
 };
 
 // Right soft key held for 300 ms shows the right menu, volume down the left one.
-DWORD const kHoldDelay = 300;
 Key const kKeys[] = {
     {'0', 40, "0", 2},          {'1', 40, "1", 3},          {'2', 40, "2", 3},          {'3', 40, "3", 2},
     {'4', 40, "4", 2},          {'5', 40, "5", 1},          {'6', 40, "6", 1},          {'7', 40, "7", 1},

@@ -59,6 +59,10 @@ bool Program::StartProgram(std::wstring const& path, wchar_t const* arguments) {
   buffer.push_back(L'\0');
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
+  // A program started again lets go of the handles of its last start.
+  if (process_.hProcess) CloseHandle(process_.hProcess);
+  if (process_.hThread) CloseHandle(process_.hThread);
+  process_ = {};
   std::wstring const folder = ProgramFolder();
   // Wine now and then refuses a start with an internal error (1359) right after processes were
   // killed; that is the emulator's, not the program's, and a second start is made. Each refusal
