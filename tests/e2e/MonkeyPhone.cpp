@@ -304,7 +304,7 @@ HWND InFront(Program const& program) {
     DWORD process = 0;
     GetWindowThreadProcessId(front, &process);
     return process == GetProcessId(program.Process());
-  }, 5000);
+  });
   return came ? front : nullptr;
 }
 
