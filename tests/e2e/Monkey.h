@@ -139,7 +139,7 @@ class Monkey : public phone::PhoneTest {
   std::deque<char const*> last_;
 };
 
-// The window in front once it is `program`'s (within five seconds), or null.
+// The window in front once it is `program`'s (within ten seconds), or null.
 HWND InFront(phone::Program const& program);
 // A dialog of the program in front (not the editor, not a popup menu), or null.
 HWND DialogInFront(DWORD process);

@@ -114,8 +114,17 @@ std::vector<Goal> Monkey::Goals() {
       {"Delete All",
        [this] {
          int const menu = Pick(2);
-         if (!SelectInTree(true, menu, 0) || !Command(VK_F2, IDM_DELETE_ALL, "Delete All") || !Confirmed()) return false;
-         bool const emptied = WaitUntil([&] { return TreeView_GetChild(Tree(), Selected()) == nullptr; }, 4000);
+         if (!SelectInTree(true, menu, 0)) return false;
+         int const before = TreeCount();
+         if (!Command(VK_F2, IDM_DELETE_ALL, "Delete All") || !Confirmed()) return false;
+         // The menu's root is made anew, empty.
+         bool const emptied = WaitUntil([&] {
+           bool empty = false;
+           for (HTREEITEM root = TreeView_GetRoot(Tree()); root; root = TreeView_GetNextSibling(Tree(), root))
+             empty = empty || TreeView_GetChild(Tree(), root) == nullptr;
+           return empty && TreeCount() < before;
+         }, 4000);
+         if (!emptied) why_ = "no menu was left empty";
          // The menu is made again, for the goals that need items in it: Undo brings it back whole.
          if (emptied && EditorInFront() && !TreeCommand(IDM_UNDO, "Undo"))
            goalSaw_ = "Undo did not bring back the menu Delete All emptied; " + PhoneState();
@@ -137,8 +146,9 @@ std::vector<Goal> Monkey::Goals() {
       {"Down", [this] { return SelectInTree(false, Pick(2), Pick(5)) && TreeCommand(IDM_DOWN, "Down"); }},
       {"Undo", [this] { return TreeCommand(IDM_UNDO, "Undo"); }},
       {"Redo", [this] { return TreeCommand(IDM_UNDO, "Undo") && EditorInFront() && TreeCommand(IDM_REDO, "Redo"); }},
-      {"Import Shortcut", [this] { return DialogCommand(VK_F1, IDM_IMPORT_SHORTCUT, "Import Shortcut", VK_ESCAPE); }},
-      {"About", [this] { return DialogCommand(VK_F1, IDM_ABOUT, "About", VK_ESCAPE); }},
+      // The file picker is left with Cancel (Back never closes it), About with its one soft key.
+      {"Import Shortcut", [this] { return DialogCommand(VK_F1, IDM_IMPORT_SHORTCUT, "Import Shortcut", VK_F2); }},
+      {"About", [this] { return DialogCommand(VK_F1, IDM_ABOUT, "About", VK_F1); }},
       {"Hide",
        [this] {
          HWND const editor = FindEditor();

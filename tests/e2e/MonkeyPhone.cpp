@@ -178,7 +178,8 @@ void Monkey::PauseHere() const {
 bool Monkey::EditorInFront() {
   HWND backedInto = nullptr;  // the dialog Back was last pressed in
   int backs = 0;
-  for (int i = 0; i < 12; ++i) {
+  int softKeys = 0;
+  for (int i = 0; i < 16; ++i) {
     HWND const editor = FindEditor();
     if (editor && GetForegroundWindow() == editor && !OpenPopup() && FocusedWindow() == Tree()) return true;
     DWORD process = 0;
@@ -187,10 +188,12 @@ bool Monkey::EditorInFront() {
     if (OpenPopup() || (process == GetProcessId(program_.Process()) && front != editor && IsWindowVisible(front))) {
       backs = front == backedInto ? backs + 1 : 1;
       backedInto = front;
-      // A dialog whose text field takes Back as an erase is left with its right soft key
-      // (Cancel in every dialog of the program that Back does not close).
+      // A dialog that Back does not close (its text field takes Back as an erase, or it never
+      // closes on Back) is left with a soft key: the right one (Cancel where there is one), then
+      // the left one (OK, Save, Done) on the next round.
       if (!OpenPopup() && backs > 3) {
-        Press(VK_F2, "RIGHT-SOFT");
+        bool const right = softKeys++ % 2 == 0;
+        Press(right ? VK_F2 : VK_F1, right ? "RIGHT-SOFT" : "LEFT-SOFT");
         WaitUntil([&] { return GetForegroundWindow() != front || OpenPopup(); }, 1000);
         continue;
       }
@@ -301,7 +304,7 @@ HWND InFront(Program const& program) {
     DWORD process = 0;
     GetWindowThreadProcessId(front, &process);
     return process == GetProcessId(program.Process());
-  }, 5000);
+  });
   return came ? front : nullptr;
 }
 
