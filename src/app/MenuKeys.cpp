@@ -30,6 +30,7 @@ class MainHotKeyHost : public HotKeyHost {
   DWORD Now() override { return static_cast<DWORD>(GetMessageTime()); }
   int Delay() override { return TheSettings() ? TheSettings()->Delay : 0; }
   unsigned KeysLetGo() override { return KeysLetGoCount(); }
+  bool KeysAreLetGo() override { return KeysReleased(); }
   // In front itself: behind the Home screen or under one of its own dialogs, it is not the
   // editor the user looks at.
   bool EditorInFront() override {

@@ -41,7 +41,9 @@ void HotKeyHandler::Handle(int id, UINT modifiers, UINT vk, HotKeyHost& host) {
     pressTick_ = 0;
   }
   if (!release) {
-    if (state_ == 'U') {  // a repeated report of a held key changes nothing
+    // A repeated report of a held key changes nothing, nor does a press that comes once the
+    // keys were let go (it was on its way as a popup opened): its release is the shell's.
+    if (state_ == 'U' && !host.KeysAreLetGo()) {
       state_ = 'D';
       pressTick_ = host.Now();
       letGoAtPress_ = host.KeysLetGo();

@@ -20,6 +20,9 @@ class HotKeyHost {
   // How often the program has let go of its keys so far: a press from before the last time
   // never sees its release.
   virtual unsigned KeysLetGo() = 0;
+  // The program has let go of its keys for now (a popup or a page is under way): a press that
+  // still reaches it will see its release go to the shell.
+  virtual bool KeysAreLetGo() = 0;
   // The editor is the window in front: the volume keys move its selection then.
   virtual bool EditorInFront() = 0;
   virtual bool ShiftMode() = 0;

@@ -14,6 +14,7 @@ class Recorder : public HotKeyHost {
   DWORD Now() override { return clock; }
   int Delay() override { return delay; }
   unsigned KeysLetGo() override { return letGo; }
+  bool KeysAreLetGo() override { return letGoNow; }
   bool EditorInFront() override { return editorInFront; }
   bool ShiftMode() override { return shiftMode; }
   void ShowMenu(int menu) override { log.push_back("menu " + std::to_string(menu)); }
@@ -27,6 +28,7 @@ class Recorder : public HotKeyHost {
   DWORD clock = 1000;
   int delay = 500;
   unsigned letGo = 0;
+  bool letGoNow = false;
   bool editorInFront = false;
   bool shiftMode = false;
   std::vector<std::string> log;
@@ -39,6 +41,7 @@ struct Step {
   UINT vk;
   bool repeat = false;  // an auto-repeated press, as the hook marks it
   unsigned letGo = 0;   // how often the program had let go of its keys by then
+  bool letGoNow = false;  // the keys were let go at that report
 };
 
 std::vector<std::string> Drive(Recorder& host, std::vector<Step> const& steps) {
@@ -46,6 +49,7 @@ std::vector<std::string> Drive(Recorder& host, std::vector<Step> const& steps) {
   for (Step const& step : steps) {
     host.clock = step.at;
     host.letGo = step.letGo;
+    host.letGoNow = step.letGoNow;
     handler.Handle(step.id, (step.release ? kModKeyUp : 0) | (step.repeat ? device::kModRepeat : 0), step.vk, host);
   }
   return host.log;
@@ -80,6 +84,10 @@ TEST(HotKeyHandler, HeldKeysShowTheirMenuAndTapsGoBackToTheShell) {
       {"a press from before the keys were let go: the other key's tap is a tap",
        {{1000, 0, false, VK_F2}, {9000, 1, false, VK_F1, false, 1}, {9040, 1, true, VK_F1, false, 1}},
        {"shell 112"}},
+      {"a press that comes once the keys were let go (a popup opening), its release the shell's: the next tap "
+       "is a tap",
+       {{1000, 0, false, VK_F2, false, 1, true}, {5000, 0, false, VK_F2, false, 1}, {5040, 0, true, VK_F2, false, 1}},
+       {"shell 113"}},
       {"a release that comes after the keys were let go shows nothing",
        {{1000, 0, false, VK_F2}, {2000, 0, true, VK_F2, false, 1}},
        {}},
