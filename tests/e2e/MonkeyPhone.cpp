@@ -44,6 +44,8 @@ std::vector<std::uint8_t> BigMenu(std::u16string const& root, int groups, int it
 
 }  // namespace
 
+wchar_t const kStartMenuContacts[] = L"P:\\Windows\\Start Menu\\Contacts.lnk";
+
 void Monkey::SetUp() {
   width_ = ScreenWidth();
   height_ = ScreenHeight();
@@ -59,6 +61,8 @@ void Monkey::SetUp() {
   ASSERT_TRUE(SetTextSetting(L"SkinName2", L"P:\\Program Files\\Popdeck\\skins\\ocean.cfg"));
   ASSERT_TRUE(WriteMenuFile(L"default.menu", BigMenu(u"Popdeck", 10, 25)));
   ASSERT_TRUE(WriteMenuFile(L"left.menu", BigMenu(u"Left Menu", 5, 15)));
+  // The Start Menu's Contacts, for Insert Contacts (the phone's shortcut format).
+  ASSERT_TRUE(WriteWholeFile(kStartMenuContacts, "21#\\Windows\\contacts.exe"));
   ASSERT_TRUE(StartPhone());
 }
 
@@ -70,6 +74,7 @@ void Monkey::TearDown() {
   EndProgram(L"tmail.exe");
   ClearSettings();
   ResetMenuFiles();
+  DeleteFileW(kStartMenuContacts);
 }
 
 

@@ -2,12 +2,15 @@
 // a few hundred items, paged and skinned, on the guard heap's build of the program. After each
 // batch of keys: the program answers, no window of it is off the screen, both menu files read
 // whole and hold the tree the editor shows, and no dialog that Back closed wrote a menu file.
-// tools/monkey runs it (MONKEY_MINUTES, MONKEY_SEED); a failure names the seed and the last
-// keys, and the same seed presses the same keys again.
+// tools/monkey runs it (MONKEY_MINUTES, MONKEY_SEED, and MONKEY_FOCUS: goals drawn first, their
+// names between commas); a failure names the seed and the last keys, and the same seed presses
+// the same keys again.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Monkey.h"
 #include "device/HotKeys.h"
@@ -83,8 +86,17 @@ std::string Monkey::RunPlanted(wchar_t const* build, std::vector<std::string> co
 }  // namespace monkey
 
 TEST_F(Monkey, DISABLED_RandomKeysLeaveTheProgramWholeAndItsFilesTrue) {
+  std::vector<std::string> focus;
+  if (char const* names = std::getenv("MONKEY_FOCUS")) {
+    std::string const all = names;
+    for (std::size_t start = 0; start < all.size();) {
+      std::size_t const comma = std::min(all.find(',', start), all.size());
+      if (comma > start) focus.push_back(all.substr(start, comma - start));
+      start = comma + 1;
+    }
+  }
   Run(EnvironmentNumber("MONKEY_MINUTES", 2),
-      static_cast<unsigned>(EnvironmentNumber("MONKEY_SEED", static_cast<int>(GetTickCount() % 100000))));
+      static_cast<unsigned>(EnvironmentNumber("MONKEY_SEED", static_cast<int>(GetTickCount() % 100000))), {}, focus);
 }
 
 // A program that no longer takes its held keys (they go to the phone's shell, as when its popup
