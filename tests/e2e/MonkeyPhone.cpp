@@ -302,13 +302,37 @@ bool Monkey::TreeChanged(std::vector<std::wstring> const& before) {
   return false;
 }
 
-HWND InFront(Program const& program) {
+// The messaging program's window in front, of another process than `ours` (0: of any).
+HWND OtherMessagingInFront(DWORD ours) {
+  HWND const front = GetForegroundWindow();
+  wchar_t name[64] = {};
+  if (!front || !GetClassNameW(front, name, 64) || wcscmp(name, L"PhoneMessaging") != 0) return nullptr;
+  DWORD process = 0;
+  GetWindowThreadProcessId(front, &process);
+  return process == ours ? nullptr : front;
+}
+
+// The Home screen's right soft key opens Messaging: when the keys just before a happening
+// opened it, it can come over the happening's window as that starts. Back closes it, as the
+// user would; true when it did.
+bool Monkey::BackOutOfMessagingTheKeysOpened(DWORD ours) {
+  HWND const theirs = OtherMessagingInFront(ours);
+  if (!theirs) return false;
+  Press(VK_ESCAPE, "BACK");
+  ++messagesOfTheKeys_;
+  return WaitUntil([&] { return !IsWindow(theirs); }, 5000);
+}
+
+// The window of `program` in front, once a message the keys opened is out of the way.
+HWND Monkey::InFront(Program const& program) {
+  DWORD const id = GetProcessId(program.Process());
   HWND front = nullptr;
   bool const came = WaitUntil([&] {
+    BackOutOfMessagingTheKeysOpened(id);
     front = GetForegroundWindow();
     DWORD process = 0;
     GetWindowThreadProcessId(front, &process);
-    return process == GetProcessId(program.Process());
+    return process == id;
   });
   return came ? front : nullptr;
 }
@@ -333,7 +357,8 @@ void Monkey::Happening(int what) {
       }
     }
     call_ = std::make_unique<Call>();
-    if (auto const rang = call_->Ring(1000 + static_cast<DWORD>((*random_)() % 2000)); rang) ++calls_;
+    auto const clearFront = [this] { return BackOutOfMessagingTheKeysOpened(0); };
+    if (auto const rang = call_->Ring(1000 + static_cast<DWORD>((*random_)() % 2000), clearFront); rang) ++calls_;
     else goalSaw_ = std::string("a call did not come to the front: ") + rang.message() + "; " + PhoneState();
   } else {
     Program messaging;
@@ -341,11 +366,19 @@ void Monkey::Happening(int what) {
       goalSaw_ = "the messaging program did not start";
       return;
     }
+    DWORD const id = GetProcessId(messaging.Process());
     if (!InFront(messaging)) {
       goalSaw_ = "a message did not come to the front; " + PhoneState();
     } else {
-      PressKey(VK_ESCAPE);  // Back closes the message
-      if (messaging.WaitForExit(5000) != STILL_ACTIVE) ++messages_;
+      // Back closes the message (a message the keys opened, come over it since, first).
+      bool closed = false;
+      for (int i = 0; i < 3 && !closed; ++i) {
+        if (BackOutOfMessagingTheKeysOpened(id)) continue;
+        PressKey(VK_ESCAPE);
+        closed = messaging.WaitForExit(5000) != STILL_ACTIVE;
+        if (!closed && !OtherMessagingInFront(id)) break;
+      }
+      if (closed) ++messages_;
       else goalSaw_ = "Back did not close the message; " + PhoneState();
     }
     if (messaging.Running()) messaging.Stop();
