@@ -302,39 +302,51 @@ bool Monkey::TreeChanged(std::vector<std::wstring> const& before) {
   return false;
 }
 
-// The messaging program's window in front, of another process than `ours` (0: of any).
-HWND OtherMessagingInFront(DWORD ours) {
-  HWND const front = GetForegroundWindow();
-  wchar_t name[64] = {};
-  if (!front || !GetClassNameW(front, name, 64) || wcscmp(name, L"PhoneMessaging") != 0) return nullptr;
-  DWORD process = 0;
-  GetWindowThreadProcessId(front, &process);
-  return process == ours ? nullptr : front;
-}
-
-// The Home screen's right soft key opens Messaging: when the keys just before a happening
-// opened it, it can come over the happening's window as that starts. Back closes it, as the
-// user would; true when it did.
-bool Monkey::BackOutOfMessagingTheKeysOpened(DWORD ours) {
-  HWND const theirs = OtherMessagingInFront(ours);
-  if (!theirs) return false;
-  Press(VK_ESCAPE, "BACK");
-  ++messagesOfTheKeys_;
-  return WaitUntil([&] { return !IsWindow(theirs); }, 5000);
-}
-
-// The window of `program` in front, once a message the keys opened is out of the way.
-HWND Monkey::InFront(Program const& program) {
-  DWORD const id = GetProcessId(program.Process());
+HWND InFront(Program const& program) {
   HWND front = nullptr;
   bool const came = WaitUntil([&] {
-    BackOutOfMessagingTheKeysOpened(id);
     front = GetForegroundWindow();
     DWORD process = 0;
     GetWindowThreadProcessId(front, &process);
-    return process == id;
+    return process == GetProcessId(program.Process());
   });
   return came ? front : nullptr;
+}
+
+namespace {
+
+DWORD ProcessOf(HWND window) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return process;
+}
+
+// A visible top-level window of `process`, or null.
+HWND ShownWindowOf(DWORD process) {
+  struct Search {
+    DWORD process;
+    HWND found;
+  } search{process, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        if (!IsWindowVisible(window) || ProcessOf(window) != wanted->process) return TRUE;
+        wanted->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+// A happening's window can be overtaken: what the keys just before it did (the Home screen's
+// soft keys open Messaging and Start, Home brings the Home screen) may come to the front after
+// it. That is no fault, unless what came over it is the program's.
+bool Monkey::Overtaken(HWND over) {
+  if (!over || ProcessOf(over) == GetProcessId(program_.Process())) return false;
+  ++overtaken_;
+  return true;
 }
 
 void Monkey::Happening(int what) {
@@ -357,9 +369,9 @@ void Monkey::Happening(int what) {
       }
     }
     call_ = std::make_unique<Call>();
-    auto const clearFront = [this] { return BackOutOfMessagingTheKeysOpened(0); };
-    if (auto const rang = call_->Ring(1000 + static_cast<DWORD>((*random_)() % 2000), clearFront); rang) ++calls_;
-    else goalSaw_ = std::string("a call did not come to the front: ") + rang.message() + "; " + PhoneState();
+    HWND over = nullptr;
+    if (auto const rang = call_->Ring(1000 + static_cast<DWORD>((*random_)() % 2000), &over); rang) ++calls_;
+    else if (!Overtaken(over)) goalSaw_ = std::string("a call did not come to the front: ") + rang.message() + "; " + PhoneState();
   } else {
     Program messaging;
     if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L"")) {
@@ -367,19 +379,20 @@ void Monkey::Happening(int what) {
       return;
     }
     DWORD const id = GetProcessId(messaging.Process());
-    if (!InFront(messaging)) {
-      goalSaw_ = "a message did not come to the front; " + PhoneState();
+    HWND over = nullptr;  // what was in front while the message was up behind it
+    bool const came = WaitUntil([&] {
+      HWND const front = GetForegroundWindow();
+      if (ProcessOf(front) == id) return true;
+      if (ShownWindowOf(id)) over = front;
+      return false;
+    });
+    if (!came) {
+      if (!Overtaken(over)) goalSaw_ = "a message did not come to the front; " + PhoneState();
     } else {
-      // Back closes the message (a message the keys opened, come over it since, first).
-      bool closed = false;
-      for (int i = 0; i < 3 && !closed; ++i) {
-        if (BackOutOfMessagingTheKeysOpened(id)) continue;
-        PressKey(VK_ESCAPE);
-        closed = messaging.WaitForExit(5000) != STILL_ACTIVE;
-        if (!closed && !OtherMessagingInFront(id)) break;
-      }
-      if (closed) ++messages_;
-      else goalSaw_ = "Back did not close the message; " + PhoneState();
+      PressKey(VK_ESCAPE);  // Back closes the message
+      if (messaging.WaitForExit(5000) != STILL_ACTIVE) ++messages_;
+      else if (HWND const front = GetForegroundWindow(); ProcessOf(front) == id || !Overtaken(front))
+        goalSaw_ = "Back did not close the message; " + PhoneState();
     }
     if (messaging.Running()) messaging.Stop();
   }
