@@ -21,12 +21,20 @@ using monkey::Monkey;
 
 namespace {
 
+// The program ends as the user ends it, by closing its editor, which takes its key hook out
+// with it; a program stopped short leaves its hook in the phone's chain, and the shell's keys
+// (Home) are no longer taken while that shell runs.
+void EndTheProgram(phone::Program& program) {
+  if (HWND const editor = phone::FindEditor()) PostMessageW(editor, WM_CLOSE, 0, 0);
+  if (program.WaitForExit(10000) == STILL_ACTIVE) program.Stop();
+}
+
 // The phone's program swapped for another build of it while this lives, then put back: the
 // monkey's copy of the program is ended before each swap.
 class SwappedProgram {
  public:
   SwappedProgram(phone::Program& program, wchar_t const* build) : program_(program) {
-    program_.Stop();
+    EndTheProgram(program_);
     made_ = CopyFileW(phone::ProgramPath().c_str(), kept_.c_str(), FALSE) &&
             CopyFileW((phone::TestFolder() + build).c_str(), phone::ProgramPath().c_str(), FALSE);
   }
