@@ -7,6 +7,7 @@
 #include "app/LaunchMode.h"
 #include "support/Program.h"
 #include "device/Device.h"
+#include "device/HotKeys.h"
 #include "resources/resource.h"
 #include "ui/Text.h"
 
@@ -80,7 +81,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     }
     // A worker that did not end at the exit (a shell lookup that hangs on a failing card)
     // still uses the application object: the process ends with it rather than free it.
-    if (!app.workers.StopAll(0)) ExitProcess(0);
+    if (!app.workers.StopAll(0)) {
+      device::StopKeyHook();
+      ExitProcess(0);
+    }
   }
   CloseHandle(mutex);
   return 0;

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 namespace device {
 namespace {
@@ -234,23 +233,54 @@ LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// The hook lives on a thread of its own, so that it outlives the thread that registered.
-void StartHookThread() {
-  static std::once_flag started;
-  std::call_once(started, [] {
+// The process's hook, on a thread of its own so that it outlives the thread that registered.
+// At the process's end the thread takes its hook out before it goes. A hook whose thread died
+// with its process stays in the emulator's chain of hooks, where every key still goes to it
+// first: the hooks behind it, those of the programs that were running before, were never called
+// again (the shell's Home key went dead once Popdeck had exited).
+class HookThread {
+ public:
+  ~HookThread() { Stop(); }
+  void Start() {
+    std::lock_guard<std::mutex> const lock(mutex_);
+    if (thread_) return;
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread([ready] {
-      HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHook, GetModuleHandleW(nullptr), 0);
-      MSG message;
-      PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue exists now
-      SetEvent(ready);
-      while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
-      if (hook) UnhookWindowsHookEx(hook);
-    }).detach();
-    WaitForSingleObject(ready, 5000);
+    if (!ready) return;
+    thread_ = CreateThread(nullptr, 0, Run, ready, 0, &id_);
+    if (thread_) WaitForSingleObject(ready, 5000);
     CloseHandle(ready);
-  });
+  }
+  void Stop() {
+    std::lock_guard<std::mutex> const lock(mutex_);
+    if (!thread_) return;
+    // The thread's queue exists before `Start` returns, so the quit message is not lost.
+    if (PostThreadMessageW(id_, WM_QUIT, 0, 0)) WaitForSingleObject(thread_, 2000);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+  }
+
+ private:
+  static DWORD WINAPI Run(void* ready) {
+    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHook, GetModuleHandleW(nullptr), 0);
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue exists now
+    SetEvent(static_cast<HANDLE>(ready));
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    if (hook) UnhookWindowsHookEx(hook);
+    return 0;
+  }
+
+  std::mutex mutex_;
+  HANDLE thread_ = nullptr;
+  DWORD id_ = 0;
+};
+
+HookThread& TheHookThread() {
+  static HookThread thread;
+  return thread;
 }
+
+void StartHookThread() { TheHookThread().Start(); }
 
 }  // namespace
 
@@ -315,6 +345,8 @@ bool UnregisterFunc1(UINT, UINT vk) {
   }
   return removed;
 }
+
+void StopKeyHook() { TheHookThread().Stop(); }
 
 HWND HotKeyOwner(UINT vk) {
   Locked table;

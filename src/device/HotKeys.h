@@ -24,6 +24,9 @@ bool UnregisterHotKey(HWND window, int id);
 bool UnregisterFunc1(UINT modifiers, UINT vk);
 // The window that holds `vk`, or null.
 HWND HotKeyOwner(UINT vk);
+// Takes this process's key hook out, so that its keys are no longer taken. Done at the
+// process's end; called before an exit that skips the process's clean-up.
+void StopKeyHook();
 
 // Injects a key event. The phone's silent flag is dropped (on desktop Win32 it would mean
 // KEYEVENTF_UNICODE), and this process's own hotkeys ignore the event, so a key handed back

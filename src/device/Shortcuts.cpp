@@ -38,6 +38,15 @@ bool IsShortcutPath(wchar_t const* path) {
   return length > 4 && _wcsicmp(path + length - 4, L".lnk") == 0;
 }
 
+// The shell's box for a file it could not open: the system's words for the error.
+void ShowOpenFailure(DWORD error) {
+  wchar_t text[512] = {};
+  if (!FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                      ARRAYSIZE(text), nullptr))
+    wcscpy(text, L"The file cannot be opened.");
+  ShowMessageBox(nullptr, text, L"Error", MB_OK | MB_ICONERROR);
+}
+
 }  // namespace
 
 bool CreateShortcut(wchar_t const* path, wchar_t const* commandLine) {
@@ -95,7 +104,11 @@ void ShellOpen(wchar_t const* file, wchar_t const* parameters) {
   info.lpParameters = arguments.c_str();
   info.lpDirectory = L"\\";
   info.nShow = SW_SHOW;
-  ShellExecuteExW(&info);
+  // The shell says itself when a file cannot be opened. Its box is shown here, as every box
+  // of the phone is, rather than by the desktop's shell: that one stayed where it was when the
+  // screen turned, out of the narrower screen.
+  info.fMask = SEE_MASK_FLAG_NO_UI;
+  if (!ShellExecuteExW(&info)) ShowOpenFailure(GetLastError());
 }
 
 }  // namespace device

@@ -108,6 +108,8 @@ class Monkey : public phone::PhoneTest {
   void EndHappenings();
   // The messaging program started over what is in front, a key pressed in it, and closed.
   bool MessagingOver();
+  // True, and counted, when `over`, in front of a happening's window, is not the program's.
+  bool Overtaken(HWND over);
 
   // The monkey's run: `minutes` of keys from `seed`; `plant`, when given, is called after each
   // batch's checks with the number of batches so far, to plant a fault for a test to see caught.
@@ -133,6 +135,7 @@ class Monkey : public phone::PhoneTest {
   int turns_ = 0;
   int calls_ = 0;
   int messages_ = 0;
+  int overtaken_ = 0;  // happenings whose window what the keys opened came over
   int homeUnanswered_ = 0;  // Home presses after which the Home screen did not come
   std::string beforeHome_;  // what was in front when Back could not bring the Home screen
   std::string goalSaw_;     // what a goal's keys showed wrong on their way: the run fails on it

@@ -22,7 +22,9 @@ bool Monkey::Command(WORD softKey, UINT id, char const* name) {
 }
 
 bool Monkey::InsertKind(UINT id, char const* name) {
-  if (!SelectInTree(false, Pick(2), Pick(6))) return false;
+  // Contacts goes only into a menu or a popup: the monkey gives it a menu.
+  bool const intoMenu = id == IDM_INSERT_CONTACTS;
+  if (!SelectInTree(intoMenu, Pick(2), intoMenu ? 0 : Pick(6))) return false;
   int const before = TreeCount();
   if (!Command(VK_F2, id, name)) return false;
   if (HWND const dialog = DialogComes(nullptr, 1500)) {

@@ -44,6 +44,8 @@ std::vector<std::uint8_t> BigMenu(std::u16string const& root, int groups, int it
 
 }  // namespace
 
+wchar_t const kStartMenuContacts[] = L"P:\\Windows\\Start Menu\\Contacts.lnk";
+
 void Monkey::SetUp() {
   width_ = ScreenWidth();
   height_ = ScreenHeight();
@@ -59,6 +61,8 @@ void Monkey::SetUp() {
   ASSERT_TRUE(SetTextSetting(L"SkinName2", L"P:\\Program Files\\Popdeck\\skins\\ocean.cfg"));
   ASSERT_TRUE(WriteMenuFile(L"default.menu", BigMenu(u"Popdeck", 10, 25)));
   ASSERT_TRUE(WriteMenuFile(L"left.menu", BigMenu(u"Left Menu", 5, 15)));
+  // The Start Menu's Contacts, for Insert Contacts (the phone's shortcut format).
+  ASSERT_TRUE(WriteWholeFile(kStartMenuContacts, "21#\\Windows\\contacts.exe"));
   ASSERT_TRUE(StartPhone());
 }
 
@@ -70,6 +74,7 @@ void Monkey::TearDown() {
   EndProgram(L"tmail.exe");
   ClearSettings();
   ResetMenuFiles();
+  DeleteFileW(kStartMenuContacts);
 }
 
 
@@ -308,6 +313,42 @@ HWND InFront(Program const& program) {
   return came ? front : nullptr;
 }
 
+namespace {
+
+DWORD ProcessOf(HWND window) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return process;
+}
+
+// A visible top-level window of `process`, or null.
+HWND ShownWindowOf(DWORD process) {
+  struct Search {
+    DWORD process;
+    HWND found;
+  } search{process, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        if (!IsWindowVisible(window) || ProcessOf(window) != wanted->process) return TRUE;
+        wanted->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+// A happening's window can be overtaken: what the keys just before it did (the Home screen's
+// soft keys open Messaging and Start, Home brings the Home screen) may come to the front after
+// it. That is no fault, unless what came over it is the program's.
+bool Monkey::Overtaken(HWND over) {
+  if (!over || ProcessOf(over) == GetProcessId(program_.Process())) return false;
+  ++overtaken_;
+  return true;
+}
+
 void Monkey::Happening(int what) {
   char const* const names[] = {"TURN", "CALL", "MESSAGE"};
   ++pressed_;
@@ -328,20 +369,30 @@ void Monkey::Happening(int what) {
       }
     }
     call_ = std::make_unique<Call>();
-    if (auto const rang = call_->Ring(1000 + static_cast<DWORD>((*random_)() % 2000)); rang) ++calls_;
-    else goalSaw_ = std::string("a call did not come to the front: ") + rang.message() + "; " + PhoneState();
+    HWND over = nullptr;
+    if (auto const rang = call_->Ring(1000 + static_cast<DWORD>((*random_)() % 2000), &over); rang) ++calls_;
+    else if (!Overtaken(over)) goalSaw_ = std::string("a call did not come to the front: ") + rang.message() + "; " + PhoneState();
   } else {
     Program messaging;
     if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L"")) {
       goalSaw_ = "the messaging program did not start";
       return;
     }
-    if (!InFront(messaging)) {
-      goalSaw_ = "a message did not come to the front; " + PhoneState();
+    DWORD const id = GetProcessId(messaging.Process());
+    HWND over = nullptr;  // what was in front while the message was up behind it
+    bool const came = WaitUntil([&] {
+      HWND const front = GetForegroundWindow();
+      if (ProcessOf(front) == id) return true;
+      if (ShownWindowOf(id)) over = front;
+      return false;
+    });
+    if (!came) {
+      if (!Overtaken(over)) goalSaw_ = "a message did not come to the front; " + PhoneState();
     } else {
       PressKey(VK_ESCAPE);  // Back closes the message
       if (messaging.WaitForExit(5000) != STILL_ACTIVE) ++messages_;
-      else goalSaw_ = "Back did not close the message; " + PhoneState();
+      else if (HWND const front = GetForegroundWindow(); ProcessOf(front) == id || !Overtaken(front))
+        goalSaw_ = "Back did not close the message; " + PhoneState();
     }
     if (messaging.Running()) messaging.Stop();
   }

@@ -2,12 +2,15 @@
 // a few hundred items, paged and skinned, on the guard heap's build of the program. After each
 // batch of keys: the program answers, no window of it is off the screen, both menu files read
 // whole and hold the tree the editor shows, and no dialog that Back closed wrote a menu file.
-// tools/monkey runs it (MONKEY_MINUTES, MONKEY_SEED); a failure names the seed and the last
-// keys, and the same seed presses the same keys again.
+// tools/monkey runs it (MONKEY_MINUTES, MONKEY_SEED, and MONKEY_FOCUS: goals drawn first, their
+// names between commas); a failure names the seed and the last keys, and the same seed presses
+// the same keys again.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Monkey.h"
 #include "device/HotKeys.h"
@@ -18,12 +21,20 @@ using monkey::Monkey;
 
 namespace {
 
+// The program ends as the user ends it, by closing its editor, which takes its key hook out
+// with it; a program stopped short leaves its hook in the phone's chain, and the shell's keys
+// (Home) are no longer taken while that shell runs.
+void EndTheProgram(phone::Program& program) {
+  if (HWND const editor = phone::FindEditor()) PostMessageW(editor, WM_CLOSE, 0, 0);
+  if (program.WaitForExit(10000) == STILL_ACTIVE) program.Stop();
+}
+
 // The phone's program swapped for another build of it while this lives, then put back: the
 // monkey's copy of the program is ended before each swap.
 class SwappedProgram {
  public:
   SwappedProgram(phone::Program& program, wchar_t const* build) : program_(program) {
-    program_.Stop();
+    EndTheProgram(program_);
     made_ = CopyFileW(phone::ProgramPath().c_str(), kept_.c_str(), FALSE) &&
             CopyFileW((phone::TestFolder() + build).c_str(), phone::ProgramPath().c_str(), FALSE);
   }
@@ -83,8 +94,17 @@ std::string Monkey::RunPlanted(wchar_t const* build, std::vector<std::string> co
 }  // namespace monkey
 
 TEST_F(Monkey, DISABLED_RandomKeysLeaveTheProgramWholeAndItsFilesTrue) {
+  std::vector<std::string> focus;
+  if (char const* names = std::getenv("MONKEY_FOCUS")) {
+    std::string const all = names;
+    for (std::size_t start = 0; start < all.size();) {
+      std::size_t const comma = std::min(all.find(',', start), all.size());
+      if (comma > start) focus.push_back(all.substr(start, comma - start));
+      start = comma + 1;
+    }
+  }
   Run(EnvironmentNumber("MONKEY_MINUTES", 2),
-      static_cast<unsigned>(EnvironmentNumber("MONKEY_SEED", static_cast<int>(GetTickCount() % 100000))));
+      static_cast<unsigned>(EnvironmentNumber("MONKEY_SEED", static_cast<int>(GetTickCount() % 100000))), {}, focus);
 }
 
 // A program that no longer takes its held keys (they go to the phone's shell, as when its popup

@@ -579,3 +579,16 @@ TEST_F(OtherPrograms, ACallThatEndsOutOfSightLeavesTheFrontWhereItIs) {
 }
 
 }  // namespace
+
+// The program ends with File > Exit and is started again: the Home key still brings the Home
+// screen, over the editor, as before.
+TEST_F(OtherPrograms, HomeStillWorksOnceTheProgramEndedAndStartedAgain) {
+  ASSERT_TRUE(ChooseCommand(VK_F1, IDR_MAIN_MENU, IDM_EXIT));
+  ASSERT_EQ(0u, program.WaitForExit(20000));
+  ASSERT_TRUE(program.Start(L""));
+  ASSERT_TRUE(WaitUntil([&] { return (editor = FindEditor()) != nullptr && GetForegroundWindow() == editor; }))
+      << PhoneState();
+  ASSERT_TRUE(RoundTrip(editor));
+  PressKey(VK_LWIN);
+  EXPECT_TRUE(WaitUntil([] { return GetForegroundWindow() == Home(); })) << PhoneState();
+}

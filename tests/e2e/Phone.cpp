@@ -101,13 +101,16 @@ bool Program::Running() const {
 
 HWND FindCallScreen() { return FindWindowW(L"PhoneCallScreen", L"Incoming Call"); }
 
-::testing::AssertionResult Call::Ring(DWORD milliseconds) {
+::testing::AssertionResult Call::Ring(DWORD milliseconds, HWND* over) {
   std::wstring const arguments = L"-ring " + std::to_wstring(milliseconds);
   if (!program_.StartProgram(L"P:\\Windows\\cprog.exe", arguments.c_str()))
     return ::testing::AssertionFailure() << "the call screen did not start";
   bool const inFront = WaitUntil([&] {
     screen_ = FindCallScreen();
-    return screen_ && IsWindowVisible(screen_) && GetForegroundWindow() == screen_;
+    HWND const front = GetForegroundWindow();
+    bool const up = screen_ && IsWindowVisible(screen_);
+    if (up && front != screen_ && over) *over = front;
+    return up && front == screen_;
   });
   if (!inFront) return ::testing::AssertionFailure() << "the call screen is not in front; " << PhoneState();
   if (!RoundTrip(screen_)) return ::testing::AssertionFailure() << "the call screen does not answer";

@@ -59,7 +59,9 @@ HWND FindCallScreen();
 class Call {
  public:
   // Starts a call that rings `milliseconds` and waits until its screen is in front, answering.
-  ::testing::AssertionResult Ring(DWORD milliseconds);
+  // When it does not come to the front, `over` (if given) is the window last seen in front of
+  // its screen while that was up, or null.
+  ::testing::AssertionResult Ring(DWORD milliseconds, HWND* over = nullptr);
   // Waits until the call has ended and its program has exited as a call that ended does.
   ::testing::AssertionResult WaitForEnd(DWORD milliseconds = 15000);
   HWND Screen() const { return screen_; }

@@ -229,6 +229,30 @@ TEST_F(TurnedScreen, AMessageBoxFollowsTheTurnedScreen) {
   EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == editor; }));
 }
 
+// A shortcut whose target cannot be opened, in landscape: the shell's own box says so, and it
+// follows the screen turned back like the program's boxes, whole on the narrower screen.
+TEST_F(TurnedScreen, TheShellsBoxForATargetThatCannotBeOpenedFollowsTheTurnedScreen) {
+  menufile::MenuFileWriter right;
+  right.Record(menufile::MenuRecord{1, u"Popdeck", u"", u""});
+  right.Record(menufile::MenuRecord{0, u"Gone", u"\\Windows\\gone.exe", u""});
+  right.EndList();
+  ASSERT_TRUE(WriteMenuFile(L"default.menu", right.Bytes()));
+  ASSERT_TRUE(TurnScreen(height, width));
+  HWND editor = nullptr;
+  ASSERT_TRUE(StartEditor(program, editor));
+  ASSERT_TRUE(PopupOverTheHomeScreen(editor, FindWindowW(L"DesktopExplorerWindow", nullptr)));
+  PressKey('1');
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (box = GetForegroundWindow()) && !MessageText(box).empty(); })) << PhoneState();
+  ASSERT_TRUE(TurnScreen(width, height));
+  RECT r = {};
+  RECT const screen = {0, 0, ScreenWidth(), ScreenHeight()};
+  EXPECT_TRUE(WaitUntil([&] { return GetWindowRect(box, &r) && Inside(r, screen); }))
+      << "the box is at " << Describe(r) << " on a screen of " << ScreenWidth() << "x" << ScreenHeight();
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+}
+
 // Find opened from a popup while the screen turns fills the turned screen, and a popup taken in
 // it opens and stays open.
 TEST_F(TurnedScreen, APopupFoundInFindAfterATurnOpens) {
