@@ -108,8 +108,9 @@ class Monkey : public phone::PhoneTest {
   void EndHappenings();
   // The messaging program started over what is in front, a key pressed in it, and closed.
   bool MessagingOver();
-  // True, and counted, when `over`, in front of a happening's window, is not the program's.
-  bool Overtaken(HWND over);
+  // True, and counted, when `over`, in front of a happening's window, came there after it and
+  // is not the program's (`before`: what was in front when the happening began).
+  bool Overtaken(HWND over, HWND before);
 
   // The monkey's run: `minutes` of keys from `seed`; `plant`, when given, is called after each
   // batch's checks with the number of batches so far, to plant a fault for a test to see caught.

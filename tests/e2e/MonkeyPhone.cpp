@@ -142,14 +142,22 @@ std::string Monkey::Failure(std::string const& what) const {
 
 HWND Monkey::Home() { return FindWindowW(L"DesktopExplorerWindow", nullptr); }
 
-std::string Monkey::KeyOwner(WORD vk) {
-  HWND const owner = device::HotKeyOwner(vk);
-  if (!owner) return "no one";
+namespace {
+
+// A window as the monkey names it: its title and its class.
+std::string WindowName(HWND window) {
   wchar_t title[64] = {};
   wchar_t kind[64] = {};
-  GetWindowTextW(owner, title, 64);
-  GetClassNameW(owner, kind, 64);
+  GetWindowTextW(window, title, 64);
+  GetClassNameW(window, kind, 64);
   return "\"" + Narrow(title) + "\" (" + Narrow(kind) + ")";
+}
+
+}  // namespace
+
+std::string Monkey::KeyOwner(WORD vk) {
+  HWND const owner = device::HotKeyOwner(vk);
+  return owner ? WindowName(owner) : "no one";
 }
 
 HWND Monkey::Tree() { return GetDlgItem(FindEditor(), IDC_TREE); }
@@ -342,10 +350,12 @@ HWND ShownWindowOf(DWORD process) {
 
 // A happening's window can be overtaken: what the keys just before it did (the Home screen's
 // soft keys open Messaging and Start, Home brings the Home screen) may come to the front after
-// it. That is no fault, unless what came over it is the program's.
-bool Monkey::Overtaken(HWND over) {
-  if (!over || ProcessOf(over) == GetProcessId(program_.Process())) return false;
+// it. That is no fault, unless what came over it is the program's, or was in front before the
+// happening (`before`) and never gave the front up. Each case is printed.
+bool Monkey::Overtaken(HWND over, HWND before) {
+  if (!over || over == before || ProcessOf(over) == GetProcessId(program_.Process())) return false;
   ++overtaken_;
+  std::printf("monkey: key %ld: %s came over the happening's window\n", pressed_, WindowName(over).c_str());
   return true;
 }
 
@@ -369,10 +379,12 @@ void Monkey::Happening(int what) {
       }
     }
     call_ = std::make_unique<Call>();
+    HWND const before = GetForegroundWindow();
     HWND over = nullptr;
     if (auto const rang = call_->Ring(1000 + static_cast<DWORD>((*random_)() % 2000), &over); rang) ++calls_;
-    else if (!Overtaken(over)) goalSaw_ = std::string("a call did not come to the front: ") + rang.message() + "; " + PhoneState();
+    else if (!Overtaken(over, before)) goalSaw_ = std::string("a call did not come to the front: ") + rang.message() + "; " + PhoneState();
   } else {
+    HWND const before = GetForegroundWindow();
     Program messaging;
     if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L"")) {
       goalSaw_ = "the messaging program did not start";
@@ -387,11 +399,11 @@ void Monkey::Happening(int what) {
       return false;
     });
     if (!came) {
-      if (!Overtaken(over)) goalSaw_ = "a message did not come to the front; " + PhoneState();
+      if (!Overtaken(over, before)) goalSaw_ = "a message did not come to the front; " + PhoneState();
     } else {
       PressKey(VK_ESCAPE);  // Back closes the message
       if (messaging.WaitForExit(5000) != STILL_ACTIVE) ++messages_;
-      else if (HWND const front = GetForegroundWindow(); ProcessOf(front) == id || !Overtaken(front))
+      else if (HWND const front = GetForegroundWindow(); ProcessOf(front) == id || !Overtaken(front, nullptr))
         goalSaw_ = "Back did not close the message; " + PhoneState();
     }
     if (messaging.Running()) messaging.Stop();
