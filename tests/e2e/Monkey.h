@@ -134,6 +134,7 @@ class Monkey : public phone::PhoneTest {
   int width_ = 0;  // the screen as the run found it
   int height_ = 0;
   int turns_ = 0;
+  int turnsAskedAgain_ = 0;  // turns the display took only when asked again
   int calls_ = 0;
   int messages_ = 0;
   int overtaken_ = 0;  // happenings whose window what the keys opened came over

@@ -71,6 +71,9 @@ void Monkey::TearDown() {
   if (OpenPopup()) PressKey(VK_ESCAPE);
   program_.Stop();
   shell_.Stop();
+  // Restart (a power command among the keys) starts the shell anew, which may start the program.
+  EndProgram(L"phoneshell.exe");
+  EndProgram(L"popdeck.exe");
   EndProgram(L"tmail.exe");
   ClearSettings();
   ResetMenuFiles();
@@ -367,7 +370,17 @@ void Monkey::Happening(int what) {
   if (what == 0) {
     // The phone turns only between its own size and that turned.
     bool const turned = ScreenWidth() != width_;
-    if (auto const done = TurnScreen(turned ? width_ : height_, turned ? height_ : width_); done) ++turns_;
+    int const width = turned ? width_ : height_;
+    int const height = turned ? height_ : width_;
+    auto done = TurnScreen(width, height);
+    if (!done) {
+      // Once in a few hundred turns the emulated display takes a turn and the screen keeps its
+      // size; asked again, it turns. Printed, and counted, so that it is seen.
+      std::printf("monkey: key %ld: the screen did not turn (%s); asked again\n", pressed_, done.message());
+      ++turnsAskedAgain_;
+      done = TurnScreen(width, height, true);
+    }
+    if (done) ++turns_;
     else goalSaw_ = std::string("the screen did not turn: ") + done.message();
   } else if (what == 1) {
     if (call_ && FindCallScreen()) return;  // one call at a time
