@@ -143,7 +143,11 @@ bool CreateShortcut(wchar_t const* path, wchar_t const* commandLine);
 // The command line of a shortcut file; false when it is not one.
 bool ReadShortcut(wchar_t const* path, wchar_t* commandLine, int capacity);
 // Opens a file, program or shortcut as the phone's shell does, from the phone's root folder.
+// One it cannot open, the shell says so in a box of its own.
 void ShellOpen(wchar_t const* file, wchar_t const* parameters);
+// The words of the shell's box for `file`, which it could not open: no program opens its kind
+// (`noProgram`), or else the system's words for `error`, with the file named where they name it.
+std::wstring OpenFailureText(std::wstring const& file, DWORD error, bool noProgram);
 // Runs a command line: a program (quoted or not) and its arguments.
 void RunCommandLine(wchar_t const* commandLine);
 

@@ -244,27 +244,34 @@ class HookThread {
   void Start() {
     std::lock_guard<std::mutex> const lock(mutex_);
     if (thread_) return;
-    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!ready) return;
-    thread_ = CreateThread(nullptr, 0, Run, ready, 0, &id_);
-    if (thread_) WaitForSingleObject(ready, 5000);
-    CloseHandle(ready);
+    ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!ready_) return;
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, &id_);
+    // Until the hook is set, or the thread is gone: the event lives as long as the thread may set it.
+    HANDLE const either[] = {ready_, thread_};
+    if (thread_) WaitForMultipleObjects(2, either, FALSE, INFINITE);
   }
   void Stop() {
     std::lock_guard<std::mutex> const lock(mutex_);
     if (!thread_) return;
-    // The thread's queue exists before `Start` returns, so the quit message is not lost.
-    if (PostThreadMessageW(id_, WM_QUIT, 0, 0)) WaitForSingleObject(thread_, 2000);
+    // The thread's queue exists once it set its hook, so the quit message is not lost. Should the
+    // thread not end, its hook is taken out here all the same.
+    bool const ended = PostThreadMessageW(id_, WM_QUIT, 0, 0) && WaitForSingleObject(thread_, 2000) == WAIT_OBJECT_0;
+    if (!ended && hook_) UnhookWindowsHookEx(hook_);
     CloseHandle(thread_);
-    thread_ = nullptr;
+    CloseHandle(ready_);
+    thread_ = ready_ = nullptr;
+    hook_ = nullptr;
   }
 
  private:
-  static DWORD WINAPI Run(void* ready) {
-    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHook, GetModuleHandleW(nullptr), 0);
+  static DWORD WINAPI Run(void* self) {
+    auto* owner = static_cast<HookThread*>(self);
+    HHOOK const hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHook, GetModuleHandleW(nullptr), 0);
+    owner->hook_ = hook;
     MSG message;
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue exists now
-    SetEvent(static_cast<HANDLE>(ready));
+    SetEvent(owner->ready_);
     while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
     if (hook) UnhookWindowsHookEx(hook);
     return 0;
@@ -272,6 +279,8 @@ class HookThread {
 
   std::mutex mutex_;
   HANDLE thread_ = nullptr;
+  HANDLE ready_ = nullptr;
+  HHOOK hook_ = nullptr;  // set by the thread before it signals `ready_`
   DWORD id_ = 0;
 };
 

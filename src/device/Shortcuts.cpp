@@ -38,13 +38,10 @@ bool IsShortcutPath(wchar_t const* path) {
   return length > 4 && _wcsicmp(path + length - 4, L".lnk") == 0;
 }
 
-// The shell's box for a file it could not open: the system's words for the error.
-void ShowOpenFailure(DWORD error) {
-  wchar_t text[512] = {};
-  if (!FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                      ARRAYSIZE(text), nullptr))
-    wcscpy(text, L"The file cannot be opened.");
-  ShowMessageBox(nullptr, text, L"Error", MB_OK | MB_ICONERROR);
+// The shell's box for a file it could not open.
+void ShowOpenFailure(std::wstring const& file, DWORD error, bool noProgram) {
+  std::wstring const text = OpenFailureText(file, error, noProgram);
+  ShowMessageBox(nullptr, text.c_str(), L"Error", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace
@@ -108,7 +105,33 @@ void ShellOpen(wchar_t const* file, wchar_t const* parameters) {
   // of the phone is, rather than by the desktop's shell: that one stayed where it was when the
   // screen turned, out of the narrower screen.
   info.fMask = SEE_MASK_FLAG_NO_UI;
-  if (!ShellExecuteExW(&info)) ShowOpenFailure(GetLastError());
+  if (!ShellExecuteExW(&info)) {
+    DWORD const error = GetLastError();
+    bool const noProgram = reinterpret_cast<INT_PTR>(info.hInstApp) == SE_ERR_NOASSOC;
+    ShowOpenFailure(program, error, noProgram);
+  }
+}
+
+std::wstring OpenFailureText(std::wstring const& file, DWORD error, bool noProgram) {
+  if (noProgram) return L"No program opens \"" + file + L"\".";
+  wchar_t words[512] = {};
+  DWORD const length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                      words, ARRAYSIZE(words), nullptr);
+  if (length == 0) return L"\"" + file + L"\" cannot be opened.";
+  // The system's words may name the file as %1; other inserts are not filled and go.
+  std::wstring text;
+  for (DWORD i = 0; i < length; ++i) {
+    if (words[i] == L'%' && i + 1 < length && iswdigit(words[i + 1])) {
+      DWORD end = i + 1;
+      while (end < length && iswdigit(words[end])) ++end;
+      if (end == i + 2 && words[i + 1] == L'1') text += L"\"" + file + L"\"";
+      i = end - 1;
+      continue;
+    }
+    text += words[i];
+  }
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+  return text;
 }
 
 }  // namespace device

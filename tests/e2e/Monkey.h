@@ -108,8 +108,9 @@ class Monkey : public phone::PhoneTest {
   void EndHappenings();
   // The messaging program started over what is in front, a key pressed in it, and closed.
   bool MessagingOver();
-  // True, and counted, when `over`, in front of a happening's window, is not the program's.
-  bool Overtaken(HWND over);
+  // True, and counted, when `over`, in front of a happening's window, came there after it and
+  // is not the program's (`before`: what was in front when the happening began).
+  bool Overtaken(HWND over, HWND before);
 
   // The monkey's run: `minutes` of keys from `seed`; `plant`, when given, is called after each
   // batch's checks with the number of batches so far, to plant a fault for a test to see caught.
@@ -133,6 +134,7 @@ class Monkey : public phone::PhoneTest {
   int width_ = 0;  // the screen as the run found it
   int height_ = 0;
   int turns_ = 0;
+  int turnsAskedAgain_ = 0;  // turns the display took only when asked again
   int calls_ = 0;
   int messages_ = 0;
   int overtaken_ = 0;  // happenings whose window what the keys opened came over

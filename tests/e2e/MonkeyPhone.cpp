@@ -71,6 +71,9 @@ void Monkey::TearDown() {
   if (OpenPopup()) PressKey(VK_ESCAPE);
   program_.Stop();
   shell_.Stop();
+  // Restart (a power command among the keys) starts the shell anew, which may start the program.
+  EndProgram(L"phoneshell.exe");
+  EndProgram(L"popdeck.exe");
   EndProgram(L"tmail.exe");
   ClearSettings();
   ResetMenuFiles();
@@ -142,14 +145,22 @@ std::string Monkey::Failure(std::string const& what) const {
 
 HWND Monkey::Home() { return FindWindowW(L"DesktopExplorerWindow", nullptr); }
 
-std::string Monkey::KeyOwner(WORD vk) {
-  HWND const owner = device::HotKeyOwner(vk);
-  if (!owner) return "no one";
+namespace {
+
+// A window as the monkey names it: its title and its class.
+std::string WindowName(HWND window) {
   wchar_t title[64] = {};
   wchar_t kind[64] = {};
-  GetWindowTextW(owner, title, 64);
-  GetClassNameW(owner, kind, 64);
+  GetWindowTextW(window, title, 64);
+  GetClassNameW(window, kind, 64);
   return "\"" + Narrow(title) + "\" (" + Narrow(kind) + ")";
+}
+
+}  // namespace
+
+std::string Monkey::KeyOwner(WORD vk) {
+  HWND const owner = device::HotKeyOwner(vk);
+  return owner ? WindowName(owner) : "no one";
 }
 
 HWND Monkey::Tree() { return GetDlgItem(FindEditor(), IDC_TREE); }
@@ -342,10 +353,12 @@ HWND ShownWindowOf(DWORD process) {
 
 // A happening's window can be overtaken: what the keys just before it did (the Home screen's
 // soft keys open Messaging and Start, Home brings the Home screen) may come to the front after
-// it. That is no fault, unless what came over it is the program's.
-bool Monkey::Overtaken(HWND over) {
-  if (!over || ProcessOf(over) == GetProcessId(program_.Process())) return false;
+// it. That is no fault, unless what came over it is the program's, or was in front before the
+// happening (`before`) and never gave the front up. Each case is printed.
+bool Monkey::Overtaken(HWND over, HWND before) {
+  if (!over || over == before || ProcessOf(over) == GetProcessId(program_.Process())) return false;
   ++overtaken_;
+  std::printf("monkey: key %ld: %s came over the happening's window\n", pressed_, WindowName(over).c_str());
   return true;
 }
 
@@ -357,7 +370,17 @@ void Monkey::Happening(int what) {
   if (what == 0) {
     // The phone turns only between its own size and that turned.
     bool const turned = ScreenWidth() != width_;
-    if (auto const done = TurnScreen(turned ? width_ : height_, turned ? height_ : width_); done) ++turns_;
+    int const width = turned ? width_ : height_;
+    int const height = turned ? height_ : width_;
+    auto done = TurnScreen(width, height);
+    if (!done) {
+      // Once in a few hundred turns the emulated display takes a turn and the screen keeps its
+      // size; asked again, it turns. Printed, and counted, so that it is seen.
+      std::printf("monkey: key %ld: the screen did not turn (%s); asked again\n", pressed_, done.message());
+      ++turnsAskedAgain_;
+      done = TurnScreen(width, height, true);
+    }
+    if (done) ++turns_;
     else goalSaw_ = std::string("the screen did not turn: ") + done.message();
   } else if (what == 1) {
     if (call_ && FindCallScreen()) return;  // one call at a time
@@ -369,10 +392,12 @@ void Monkey::Happening(int what) {
       }
     }
     call_ = std::make_unique<Call>();
+    HWND const before = GetForegroundWindow();
     HWND over = nullptr;
     if (auto const rang = call_->Ring(1000 + static_cast<DWORD>((*random_)() % 2000), &over); rang) ++calls_;
-    else if (!Overtaken(over)) goalSaw_ = std::string("a call did not come to the front: ") + rang.message() + "; " + PhoneState();
+    else if (!Overtaken(over, before)) goalSaw_ = std::string("a call did not come to the front: ") + rang.message() + "; " + PhoneState();
   } else {
+    HWND const before = GetForegroundWindow();
     Program messaging;
     if (!messaging.StartProgram(L"P:\\Windows\\tmail.exe", L"")) {
       goalSaw_ = "the messaging program did not start";
@@ -387,11 +412,11 @@ void Monkey::Happening(int what) {
       return false;
     });
     if (!came) {
-      if (!Overtaken(over)) goalSaw_ = "a message did not come to the front; " + PhoneState();
+      if (!Overtaken(over, before)) goalSaw_ = "a message did not come to the front; " + PhoneState();
     } else {
       PressKey(VK_ESCAPE);  // Back closes the message
       if (messaging.WaitForExit(5000) != STILL_ACTIVE) ++messages_;
-      else if (HWND const front = GetForegroundWindow(); ProcessOf(front) == id || !Overtaken(front))
+      else if (HWND const front = GetForegroundWindow(); ProcessOf(front) == id || !Overtaken(front, nullptr))
         goalSaw_ = "Back did not close the message; " + PhoneState();
     }
     if (messaging.Running()) messaging.Stop();

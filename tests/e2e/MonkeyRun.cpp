@@ -188,8 +188,8 @@ void Monkey::Run(int minutes, unsigned seed, std::function<void(int)> const& pla
     EXPECT_EQ("", unreached) << "not reached in " << minutes << " minutes, seed " << seed_;
   }
   std::printf("monkey: seed %u: %ld keys in %d batches (%d into popups), %d dialogs in front, %d of them closed with "
-              "Back, %d restarts after an exit; %d turns of the screen, %d calls, %d messages over the program, %d of these overtaken by what the keys opened; %d Home presses unanswered\n",
-              seed_, pressed_, batches, keysIntoPopups, dialogsSeen, dialogsCancelled, restarts, turns_, calls_, messages_,
+              "Back, %d restarts after an exit; %d turns of the screen (%d asked again), %d calls, %d messages over the program, %d of these overtaken by what the keys opened; %d Home presses unanswered\n",
+              seed_, pressed_, batches, keysIntoPopups, dialogsSeen, dialogsCancelled, restarts, turns_, turnsAskedAgain_, calls_, messages_,
               overtaken_, homeUnanswered_);
 }
 

@@ -22,13 +22,13 @@ int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
 // Asks the display for `width` x `height`, as the phone does when its keyboard slides out, and
 // waits until the screen has that size.
-::testing::AssertionResult TurnScreen(int width, int height) {
+::testing::AssertionResult TurnScreen(int width, int height, bool reset) {
   DEVMODEW mode = {};
   mode.dmSize = sizeof(mode);
   mode.dmPelsWidth = static_cast<DWORD>(width);
   mode.dmPelsHeight = static_cast<DWORD>(height);
   mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
-  LONG const result = ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr);
+  LONG const result = ChangeDisplaySettingsExW(nullptr, &mode, nullptr, reset ? CDS_RESET : 0, nullptr);
   if (result != DISP_CHANGE_SUCCESSFUL) return ::testing::AssertionFailure() << "the display refused it: " << result;
   if (WaitUntil([&] { return ScreenWidth() == width && ScreenHeight() == height; })) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the screen is " << ScreenWidth() << "x" << ScreenHeight();

@@ -20,8 +20,9 @@ namespace phone {
 int ScreenWidth();
 int ScreenHeight();
 // Asks the display for `width` x `height`, as the phone does when its keyboard slides out, and
-// waits until the screen has that size.
-::testing::AssertionResult TurnScreen(int width, int height);
+// waits until the screen has that size. `reset` asks for it even where the display takes it for
+// the size it has.
+::testing::AssertionResult TurnScreen(int width, int height, bool reset = false);
 int ScaledSize(int pixels);
 
 // The installed program on the phone's drive.

@@ -244,6 +244,9 @@ TEST_F(TurnedScreen, TheShellsBoxForATargetThatCannotBeOpenedFollowsTheTurnedScr
   PressKey('1');
   HWND box = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (box = GetForegroundWindow()) && !MessageText(box).empty(); })) << PhoneState();
+  wchar_t caption[32] = {};
+  GetWindowTextW(box, caption, 32);
+  EXPECT_STREQ(L"Error", caption);
   ASSERT_TRUE(TurnScreen(width, height));
   RECT r = {};
   RECT const screen = {0, 0, ScreenWidth(), ScreenHeight()};
