@@ -247,9 +247,14 @@ class HookThread {
     ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!ready_) return;
     thread_ = CreateThread(nullptr, 0, Run, this, 0, &id_);
+    if (!thread_) {
+      CloseHandle(ready_);
+      ready_ = nullptr;
+      return;
+    }
     // Until the hook is set, or the thread is gone: the event lives as long as the thread may set it.
     HANDLE const either[] = {ready_, thread_};
-    if (thread_) WaitForMultipleObjects(2, either, FALSE, INFINITE);
+    WaitForMultipleObjects(2, either, FALSE, INFINITE);
   }
   void Stop() {
     std::lock_guard<std::mutex> const lock(mutex_);
