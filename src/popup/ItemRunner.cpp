@@ -136,6 +136,7 @@ Tracked TrackPopup(HMENU shown, int menu, HWND mainWindow, HWND owner) {
     SetForegroundWindow(owner);
     if (!frontLost) {
       AcceptFindRequests(true);
+      device::CheckFrontOnceTracking(PopupLostFront);
       tracked.chosen = static_cast<int>(TrackPopupMenuEx(shown, flags, x, y, owner, nullptr));
       AcceptFindRequests(false);
     }
