@@ -226,7 +226,9 @@ bool Monkey::EditorInFront() {
     ShowEditor();
     WaitUntil([&] { return GetForegroundWindow() == FindEditor() && FocusedWindow() == Tree(); }, 3000);
   }
-  return GetForegroundWindow() == FindEditor() && FocusedWindow() == Tree();
+  // Not with a menu still open over it: the keys meant for the tree would go to the menu.
+  if (OpenPopup()) why_ = "a menu of the program stays open through sixteen Backs";
+  return GetForegroundWindow() == FindEditor() && !OpenPopup() && FocusedWindow() == Tree();
 }
 
 
