@@ -142,11 +142,6 @@ namespace device {
 bool CreateShortcut(wchar_t const* path, wchar_t const* commandLine);
 // The command line of a shortcut file; false when it is not one.
 bool ReadShortcut(wchar_t const* path, wchar_t* commandLine, int capacity);
-// For a menu about to be tracked: once its loop runs, `lost` is called if no window of this
-// program is in front. The front can go to another program while the menu opens, too early for
-// the menu to close on it (it is not up yet), and nothing would close it later: it would stay
-// open behind that program, where the keys no longer reach it.
-void CheckFrontOnceTracking(void (*lost)());
 // Opens a file, program or shortcut as the phone's shell does, from the phone's root folder.
 // One it cannot open, the shell says so in a box of its own.
 void ShellOpen(wchar_t const* file, wchar_t const* parameters);

@@ -220,7 +220,6 @@ void MenuBar::Press(int index) {
     RECT bar = {};
     GetWindowRect(window_, &bar);
     KeypadOnly const keypadOnly;
-    CheckFrontOnceTracking([] { EndMenu(); });
     TrackPopupMenuEx(submenu, align | TPM_BOTTOMALIGN, index == 0 ? bar.left : bar.right, bar.top,
                      dialog_, nullptr);
     // The dialog (and with it this bar) may have been destroyed while the drop-down was open.

@@ -136,7 +136,6 @@ Tracked TrackPopup(HMENU shown, int menu, HWND mainWindow, HWND owner) {
     SetForegroundWindow(owner);
     if (!frontLost) {
       AcceptFindRequests(true);
-      device::CheckFrontOnceTracking(PopupLostFront);
       tracked.chosen = static_cast<int>(TrackPopupMenuEx(shown, flags, x, y, owner, nullptr));
       AcceptFindRequests(false);
     }
